@@ -1,0 +1,1 @@
+// Placeholder for a module whose folder has no sources yet.

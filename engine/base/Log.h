@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// The debug log. Every line goes to stderr (unless muted) and to every registered sink.
+// Safe to call from any thread; sinks run on the calling thread under the log's lock.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+using LogSink = std::function<void(const std::string& line)>;
+int addLogSink(LogSink sink);  // returns an id for removeLogSink
+void removeLogSink(int id);
+void setLogToStderr(bool enabled);
+
+}  // namespace engine

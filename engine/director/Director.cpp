@@ -1,0 +1,134 @@
+#include "engine/director/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Ref.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/sched/Scheduler.h"
+
+#include <climits>
+
+namespace engine {
+
+namespace {
+Director* instance = nullptr;
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!instance)
+        instance = new Director();  // lives for the whole process
+    return instance;
+}
+
+Director* Director::peekInstance() { return instance; }
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+    ActionManager* actions = actionManager_.get();
+    // Actions step before every other update, as one system update.
+    scheduler_->scheduleUpdate(actions, INT_MIN, false, [actions](float dt) { actions->update(dt); });
+}
+
+Director::~Director() = default;
+
+void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+
+void Director::replaceScene(Scene* scene) {
+    Retained<Scene> old = runningScene_;
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    runningScene_ = scene;
+    if (scene) {
+        scene->setContentSize(visibleSize_);
+        scene->onEnter();
+    }
+}
+
+void Director::setFrameSize(const Size& pixels) {
+    frameSize_ = pixels;
+    setDesignResolutionSize(designSize_.width, designSize_.height, policy_);
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    designSize_ = {width, height};
+    policy_ = policy;
+    if (frameSize_.width <= 0 || frameSize_.height <= 0 || width <= 0 || height <= 0)
+        return;
+    switch (policy) {
+    case ResolutionPolicy::FixedWidth:
+        frameScale_ = frameSize_.width / width;
+        visibleSize_ = {width, frameSize_.height / frameScale_};
+        break;
+    case ResolutionPolicy::ExactFit:
+        frameScale_ = frameSize_.width / width;
+        visibleSize_ = designSize_;
+        break;
+    }
+    visibleOrigin_ = {};
+}
+
+Vec2 Director::convertToDesign(const Vec2& framePixels) const {
+    if (policy_ == ResolutionPolicy::ExactFit)
+        return {framePixels.x * designSize_.width / frameSize_.width,
+                (frameSize_.height - framePixels.y) * designSize_.height / frameSize_.height};
+    return {framePixels.x / frameScale_, (frameSize_.height - framePixels.y) / frameScale_};
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) {
+        AutoreleasePool::current().drain();
+        return;
+    }
+    if (!paused_) {
+        scheduler_->update(dt);
+        gameTime_ += dt;
+    }
+    ++totalFrames_;
+    if (renderer_ && (drawEveryFrame_ || drawRequested_ || renderer_->wantsFrame())) {
+        drawRequested_ = false;
+        drawScene();
+    }
+    AutoreleasePool::current().drain();
+}
+
+void Director::drawScene() {
+    if (!renderer_)
+        return;
+    renderer_->beginFrame();
+    if (runningScene_) {
+        VisitState root;
+        runningScene_->visit(*renderer_, root);
+    }
+    if (afterDraw_)
+        afterDraw_();
+    renderer_->endFrame();
+}
+
+void Director::reset() {
+    if (runningScene_) {
+        Retained<Scene> old = runningScene_;
+        runningScene_.reset();
+        old->onExit();
+        old->cleanup();
+    }
+    AutoreleasePool::current().drain();
+    actionManager_->removeAllActions();
+    eventDispatcher_->removeAllEventListeners();
+    scheduler_->unscheduleAll();
+    ActionManager* actions = actionManager_.get();
+    scheduler_->scheduleUpdate(actions, INT_MIN, false, [actions](float dt) { actions->update(dt); });
+    paused_ = false;
+    animating_ = true;
+    ending_ = false;
+    drawRequested_ = false;
+    totalFrames_ = 0;
+    gameTime_ = 0;
+    AutoreleasePool::current().drain();
+}
+
+}  // namespace engine

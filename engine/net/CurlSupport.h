@@ -1,0 +1,30 @@
+#pragma once
+
+// Internal to engine/net: the libcurl set-up that the HTTP client and the asset-update manager
+// share. Nothing outside engine/net includes this header.
+
+#include <curl/curl.h>
+
+#include <string>
+
+namespace engine::net_detail {
+
+// curl_global_init is not thread-safe; every user calls this before its first handle.
+void initCurlOnce();
+
+struct TransferSettings {
+    float connectTimeoutSeconds = 30.0f;
+    float timeoutSeconds = 0.0f;  // whole transfer; 0 = no limit
+    int maxRedirects = 5;
+    curl_off_t maxBodyBytes = 0;  // 0 = no limit; checked by the caller's writer as well
+};
+
+// Options every transfer gets: http and https only (also on redirects, so a server cannot send
+// us to file:// or elsewhere), peer and host verified against the system's certificates, no
+// signals (we run on a worker thread), a stall of 30 s without data ends the transfer.
+void applyTransferSettings(CURL* easy, const TransferSettings& settings);
+
+// "HTTP status 404", or curl's own words for a transfer error.
+std::string describeFailure(CURLcode code, const char* errorBuffer, long status);
+
+}  // namespace engine::net_detail

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace engine {
+
+// The persistent key-value store: one SQLite file, written through and durable. Each set is its
+// own committed transaction, so a write that returned survives the process being killed.
+// Integers, booleans and texts are distinct types. Safe to call from any thread.
+class KeyValueStore {
+public:
+    static KeyValueStore& getInstance();
+    ~KeyValueStore();
+
+    // Opens (creating) the store file. A file SQLite cannot open or that fails its integrity
+    // check is renamed aside ("<file>.broken-<n>", with a log line) and a fresh store is made;
+    // nothing else is deleted. Returns false only when even a fresh store cannot be made.
+    // Opening while open closes the previous store first.
+    bool open(const std::string& fullPath);
+    void close();
+    bool isOpen() const;
+
+    // Reading a key written with another type, or an absent key, gives the caller's default.
+    // Before open() every get returns the default and every set logs and does nothing.
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+    void setIntegerForKey(const std::string& key, int value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+
+    // The stored value as text for scripts and tools: integers in decimal, booleans
+    // "true"/"false", texts as they are, "absent" for a key never written.
+    std::string describeValue(const std::string& key) const;
+
+    void flush();  // everything written so far is on disk when this returns
+
+private:
+    KeyValueStore();
+    struct Db;  // sqlite3 handles, kept out of this header
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<Db> db_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+class Texture2D;
+
+// One vertex in world space (design points), with colour and texture coordinates.
+struct Vertex {
+    float x = 0, y = 0;
+    Color4B color;
+    float u = 0, v = 0;
+};
+
+// Four corners of a textured rectangle, in the order top-left, bottom-left, top-right, bottom-right.
+struct Quad {
+    Vertex tl, bl, tr, br;
+};
+
+enum class BlendMode { Alpha, Additive, Opaque };
+
+// What drawing nodes submit their geometry to, in visit order. The renderer may batch
+// consecutive submissions that share texture and blend mode, as long as the result looks as
+// if each was drawn in order. Backends: render/gles2 (GPU) and render/null (counts only).
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual void beginFrame() = 0;
+    virtual void endFrame() = 0;
+    // texture nullptr: plain colour.
+    virtual void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) = 0;
+    virtual void drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t vertexCount,
+                               const std::uint16_t* indices, std::size_t indexCount) = 0;
+
+    // Stencil clipping, nestable. Between beginStencilMask and endStencilMask, geometry writes
+    // the mask (fragments with alpha <= alphaThreshold are discarded when threshold < 1);
+    // afterwards until popStencil, geometry is drawn only inside (or, inverted, outside) the
+    // mask and every enclosing mask.
+    virtual void beginStencilMask(float alphaThreshold) = 0;
+    virtual void endStencilMask(bool inverted) = 0;
+    virtual void popStencil() = 0;
+
+    // True when the backend wants the next frame drawn even if drawing is off (a capture is
+    // pending).
+    virtual bool wantsFrame() const { return false; }
+};
+
+}  // namespace engine

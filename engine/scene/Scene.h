@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+// The root of what the director runs; its size is the visible size.
+class Scene : public Node {
+public:
+    static Scene* create();
+
+protected:
+    Scene() = default;
+    bool init() override;
+};
+
+// A full-screen node for screens and dialogs.
+class Layer : public Node {
+public:
+    static Layer* create();
+
+protected:
+    Layer() = default;
+    bool init() override;
+};
+
+}  // namespace engine
