@@ -31,6 +31,6 @@ HostServices& getHost() {
     return host ? *host : silentHost;
 }
 
-void setHost(HostServices* host) { currentHost.store(host); }
+HostServices* setHost(HostServices* host) { return currentHost.exchange(host); }
 
 }  // namespace host

@@ -36,8 +36,9 @@ inline constexpr const char* kUnknownVersion = "1.0";
 
 // The process-wide host. The program sets it once at start-up and keeps it alive for as long
 // as it is set (the pointer does not own). Until then, and after setHost(nullptr), calls go to
-// a silent host that gives every documented default.
+// a silent host that gives every documented default. setHost returns the host set before it
+// (nullptr when none), so a test can put it back.
 HostServices& getHost();
-void setHost(HostServices* host);
+HostServices* setHost(HostServices* host);
 
 }  // namespace host

@@ -30,6 +30,6 @@ VideoPlugin& getVideoPlugin() {
     return plugin ? *plugin : silentVideoPlugin;
 }
 
-void setVideoPlugin(VideoPlugin* plugin) { currentVideoPlugin.store(plugin); }
+VideoPlugin* setVideoPlugin(VideoPlugin* plugin) { return currentVideoPlugin.exchange(plugin); }
 
 }  // namespace host

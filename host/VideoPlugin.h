@@ -49,8 +49,8 @@ public:
 };
 
 // The process-wide plug-in, set once at start-up like the host (not owned). Until then a
-// plug-in with no videos answers.
+// plug-in with no videos answers. setVideoPlugin returns the plug-in set before it.
 VideoPlugin& getVideoPlugin();
-void setVideoPlugin(VideoPlugin* plugin);
+VideoPlugin* setVideoPlugin(VideoPlugin* plugin);
 
 }  // namespace host

@@ -25,18 +25,22 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
     return found == index_.end() ? nullptr : found->second;
 }
 
+ActionManager::Entry* ActionManager::findOrAdd(Node* target, bool paused) {
+    if (Entry* entry = find(target))
+        return entry;
+    auto created = std::make_unique<Entry>();
+    created->target = target;
+    created->paused = paused;
+    Entry* entry = created.get();
+    entries_.push_back(std::move(created));
+    index_[target] = entry;
+    return entry;
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target)
         return;
-    Entry* entry = find(target);
-    if (!entry) {
-        auto created = std::make_unique<Entry>();
-        created->target = target;
-        created->paused = paused;
-        entry = created.get();
-        entries_.push_back(std::move(created));
-        index_[target] = entry;
-    }
+    Entry* entry = findOrAdd(target, paused);
     entry->actions.pushBack(action);
     entry->fresh.push_back(updating_);
     action->startWithTarget(target);
@@ -114,8 +118,11 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    if (Entry* entry = find(target))
-        entry->paused = true;
+    if (!target)
+        return;
+    // Kept even without actions, so that an action run on a paused node waits too; the node
+    // drops the entry when it is cleaned up or destroyed.
+    findOrAdd(const_cast<Node*>(target), true)->paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
@@ -182,7 +189,7 @@ void ActionManager::update(float dt) {
 
 void ActionManager::purge() {
     for (auto& entry : entries_) {
-        if (!entry->dead && entry->actions.empty()) {
+        if (!entry->dead && !entry->paused && entry->actions.empty()) {
             index_.erase(entry->target);
             entry->dead = true;
         }

@@ -45,6 +45,7 @@ public:
 private:
     struct Entry;
     Entry* find(const Node* target) const;
+    Entry* findOrAdd(Node* target, bool paused);
     void purge();
 
     std::vector<std::unique_ptr<Entry>> entries_;

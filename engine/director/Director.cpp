@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
 
@@ -72,6 +73,13 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     visibleOrigin_ = {};
 }
 
+void Director::setContentScaleFactor(float factor) {
+    if (factor <= 0)
+        return;
+    contentScaleFactor_ = factor;
+    Texture2D::setDefaultContentScale(factor);
+}
+
 Vec2 Director::convertToDesign(const Vec2& framePixels) const {
     if (policy_ == ResolutionPolicy::ExactFit)
         return {framePixels.x * designSize_.width / frameSize_.width,
@@ -99,6 +107,7 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (!renderer_)
         return;
+    renderer_->setViewport(frameSize_, visibleSize_);
     renderer_->beginFrame();
     if (runningScene_) {
         VisitState root;

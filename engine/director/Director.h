@@ -52,7 +52,8 @@ public:
     // A window position (pixels, y down from the top-left) in design points (y up).
     Vec2 convertToDesign(const Vec2& framePixels) const;
     // A texture of p pixels is p / factor points.
-    void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+    // Applies to textures made from then on.
+    void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
     // ---- time

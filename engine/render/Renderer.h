@@ -31,6 +31,9 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
+    // The drawable in pixels and the visible design size it shows; the director passes them
+    // before every frame, so a resized window takes effect on the next frame.
+    virtual void setViewport(const Size& /*framePixels*/, const Size& /*visibleSize*/) {}
     virtual void beginFrame() = 0;
     virtual void endFrame() = 0;
     // texture nullptr: plain colour.

@@ -152,9 +152,13 @@ void Scheduler::update(float rawDt) {
     const std::uint64_t frameSequence = nextSequence_;
     updating_ = true;
 
-    // Indices, not iterators: callbacks may append entries.
-    for (std::size_t i = 0; i < updates_.size(); ++i) {
-        UpdateEntry* entry = updates_[i].get();
+    // A snapshot: a callback may insert entries anywhere by priority, which would shift the
+    // rest and call one twice. Nothing is freed while updating_, so the pointers stay valid.
+    std::vector<UpdateEntry*> snapshot;
+    snapshot.reserve(updates_.size());
+    for (const auto& entry : updates_)
+        snapshot.push_back(entry.get());
+    for (UpdateEntry* entry : snapshot) {
         if (entry->dead || entry->sequence >= frameSequence || isTargetPaused(entry->target))
             continue;
         Callback callback = entry->callback;  // the entry may be unscheduled by its own call

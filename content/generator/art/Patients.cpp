@@ -1,0 +1,5 @@
+#include "content/generator/art/Registry.h"
+
+namespace contentgen {
+void registerPatientArt(ArtTable&) {}
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "content/generator/art/Art.h"
+
+#include <map>
+#include <string>
+
+namespace contentgen {
+
+using ArtTable = std::map<std::string, ArtFunction>;
+
+// Each art file adds its functions under the names the sources use ("button", "head"...).
+void registerUiArt(ArtTable& table);
+void registerPatientArt(ArtTable& table);
+void registerStickerArt(ArtTable& table);
+
+}  // namespace contentgen

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Retained.h"
+
+namespace engine {
+
+class Texture2D;
+
+// A rectangle of a texture shown as one picture, with the trim of a packed sheet: the picture
+// was originalSize before its transparent borders were cut, and `offset` is the centre of the
+// kept rectangle minus the centre of the original (y up). Pixel values are kept; point values
+// divide by the texture's content scale.
+class SpriteFrame : public Ref {
+public:
+    // rectInPixels: in the texture, origin at its top-left. nullptr + log without a texture.
+    static SpriteFrame* create(Texture2D* texture, const Rect& rectInPixels);
+    static SpriteFrame* create(Texture2D* texture, const Rect& rectInPixels, const Vec2& offsetInPixels,
+                               const Size& originalSizeInPixels);
+
+    Texture2D* getTexture() const { return texture_.get(); }
+    const Rect& getRectInPixels() const { return rectInPixels_; }
+    const Vec2& getOffsetInPixels() const { return offsetInPixels_; }
+    const Size& getOriginalSizeInPixels() const { return originalSizeInPixels_; }
+    // The same in points.
+    Rect getRect() const;
+    Vec2 getOffset() const;
+    Size getOriginalSize() const;
+
+protected:
+    SpriteFrame() = default;
+
+private:
+    Retained<Texture2D> texture_;
+    Rect rectInPixels_;
+    Vec2 offsetInPixels_;
+    Size originalSizeInPixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/render/SpriteFrameCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/TextureCache.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// "{a,b}" or "{{a,b},{c,d}}": the numbers in order, whatever the braces.
+std::vector<float> parseNumbers(const char* text) {
+    std::vector<float> numbers;
+    if (!text)
+        return numbers;
+    const char* p = text;
+    while (*p) {
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
+            char* end = nullptr;
+            numbers.push_back(std::strtof(p, &end));
+            if (end == p)
+                break;
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return numbers;
+}
+
+// The value element following <key>name</key> in a plist <dict>, or nullptr.
+const tinyxml2::XMLElement* dictValue(const tinyxml2::XMLElement* dict, const char* name) {
+    if (!dict)
+        return nullptr;
+    for (const tinyxml2::XMLElement* key = dict->FirstChildElement("key"); key;
+         key = key->NextSiblingElement("key")) {
+        const char* text = key->GetText();
+        if (text && std::string(text) == name)
+            return key->NextSiblingElement();
+    }
+    return nullptr;
+}
+
+const char* dictString(const tinyxml2::XMLElement* dict, const char* name) {
+    const tinyxml2::XMLElement* value = dictValue(dict, name);
+    return value ? value->GetText() : nullptr;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Sheets may come with downloaded updates, so the image must stay inside the sheet's folder.
+bool isSafeRelativeName(const std::string& name) {
+    if (name.empty() || name.front() == '/')
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache* instance = new SpriteFrameCache();  // lives for the whole process
+    return *instance;
+}
+
+std::string SpriteFrameCache::keyFor(const std::string& plist) const {
+    std::string full = FileUtils::getInstance().fullPathForFilename(plist);
+    return full.empty() ? plist : full;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
+    if (path.empty()) {
+        log("SpriteFrameCache: sheet %s is in no search path", plist.c_str());
+        return false;
+    }
+    if (sheets_.count(path))
+        return true;
+
+    const std::string text = FileUtils::getInstance().getStringFromFile(path);
+    tinyxml2::XMLDocument document;
+    if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        log("SpriteFrameCache: sheet %s is not a readable plist", plist.c_str());
+        return false;
+    }
+    const tinyxml2::XMLElement* root = document.RootElement();
+    const tinyxml2::XMLElement* top = root ? root->FirstChildElement("dict") : nullptr;
+    const tinyxml2::XMLElement* frames = dictValue(top, "frames");
+    const char* imageName = dictString(dictValue(top, "texture"), "file");
+    if (!frames || !imageName) {
+        log("SpriteFrameCache: sheet %s has no frames or no texture file", plist.c_str());
+        return false;
+    }
+    if (!isSafeRelativeName(imageName)) {
+        log("SpriteFrameCache: sheet %s names image %s outside its folder", plist.c_str(), imageName);
+        return false;
+    }
+    Texture2D* texture = TextureCache::getInstance().addImage(folderOf(path) + imageName);
+    if (!texture) {
+        log("SpriteFrameCache: sheet %s lacks its image %s", plist.c_str(), imageName);
+        return false;
+    }
+
+    std::unordered_set<std::string>& names = sheets_[path];
+    for (const tinyxml2::XMLElement* key = frames->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
+        const char* name = key->GetText();
+        const tinyxml2::XMLElement* entry = key->NextSiblingElement();
+        const std::vector<float> rect = parseNumbers(dictString(entry, "rect"));
+        if (!name || !entry || rect.size() != 4 || rect[2] <= 0 || rect[3] <= 0) {
+            log("SpriteFrameCache: sheet %s: frame %s has no usable rect", plist.c_str(), name ? name : "?");
+            continue;
+        }
+        std::vector<float> offset = parseNumbers(dictString(entry, "offset"));
+        std::vector<float> original = parseNumbers(dictString(entry, "originalSize"));
+        if (offset.size() != 2)
+            offset = {0, 0};
+        if (original.size() != 2 || original[0] <= 0 || original[1] <= 0)
+            original = {rect[2], rect[3]};
+        SpriteFrame* frame = SpriteFrame::create(texture, Rect(rect[0], rect[1], rect[2], rect[3]),
+                                                 Vec2(offset[0], offset[1]), Size(original[0], original[1]));
+        frames_[name] = frame;
+        names.insert(name);
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (frame)
+        frames_[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+    auto found = frames_.find(name);
+    return found == frames_.end() ? nullptr : found->second.get();
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    SpriteFrame* frame = findSpriteFrame(name);
+    if (!frame)
+        log("SpriteFrameCache: no frame named %s", name.c_str());
+    return frame;
+}
+
+bool SpriteFrameCache::isLoaded(const std::string& plist) const { return sheets_.count(keyFor(plist)) != 0; }
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    auto sheet = sheets_.find(keyFor(plist));
+    if (sheet == sheets_.end())
+        return;
+    for (const std::string& name : sheet->second)
+        frames_.erase(name);
+    sheets_.erase(sheet);
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    std::unordered_map<std::string, Retained<SpriteFrame>> old;
+    old.swap(frames_);
+    sheets_.clear();
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    for (auto it = frames_.begin(); it != frames_.end();)
+        it = it->second->getReferenceCount() == 1 ? frames_.erase(it) : std::next(it);
+    for (auto sheet = sheets_.begin(); sheet != sheets_.end();) {
+        for (auto name = sheet->second.begin(); name != sheet->second.end();)
+            name = frames_.count(*name) ? std::next(name) : sheet->second.erase(name);
+        sheet = sheet->second.empty() ? sheets_.erase(sheet) : std::next(sheet);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An RGBA8 picture for drawing. The pixels are kept premultiplied by alpha (every renderer
+// blends that way) in CPU memory until a GPU renderer first draws the texture; it uploads them
+// and frees the CPU copy. Logic tests with the null renderer therefore need no GL at all.
+class Texture2D : public Ref {
+public:
+    // Straight-alpha RGBA8 pixels (r, g, b, a bytes), rows from the top. nullptr + log when the
+    // size does not match the data. Content size = pixels / the content scale factor now set.
+    static Texture2D* createWithPixels(std::vector<std::uint8_t> straightRgba, int pixelsWide, int pixelsHigh);
+    // Decodes a PNG or JPEG (any format SDL2_image reads). nullptr + log naming the file.
+    static Texture2D* createWithImageFile(const std::string& fullPath);
+
+    // Pixels per point for textures made from now on; the director forwards its content scale
+    // factor here so this module needs no director.
+    static void setDefaultContentScale(float factor);
+    static float getDefaultContentScale();
+
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    Size getContentSizeInPixels() const { return {float(pixelsWide_), float(pixelsHigh_)}; }
+    // In points: pixels / getContentScale().
+    Size getContentSize() const;
+    float getContentScale() const { return contentScale_; }
+    bool hasPremultipliedAlpha() const { return true; }
+    // The file it was decoded from ("" when made from pixels).
+    const std::string& getPath() const { return path_; }
+
+    // Linear (default) or nearest-pixel sampling.
+    void setAntiAlias(bool smooth);
+    bool isAntiAlias() const { return antiAlias_; }
+
+    // Alpha (0..255) of one pixel, x right and y down from the top-left; 0 outside or once the
+    // CPU copy is gone (after upload).
+    std::uint8_t getAlphaAt(int x, int y) const;
+
+    // ---- for renderers
+    // Premultiplied RGBA8, rows from the top; empty once uploaded.
+    const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    void releasePixels();
+    // The GPU texture name; 0 until uploaded. The texture deletes it when destroyed.
+    unsigned getGpuName() const { return gpuName_; }
+    void setGpuName(unsigned name) { gpuName_ = name; }
+    // Set when sampling changed after upload, so the renderer re-applies it once.
+    bool isSamplingDirty() const { return samplingDirty_; }
+    void clearSamplingDirty() { samplingDirty_ = false; }
+
+protected:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+private:
+    std::vector<std::uint8_t> pixels_;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
+    float contentScale_ = 1;
+    std::string path_;
+    unsigned gpuName_ = 0;
+    bool antiAlias_ = true;
+    bool samplingDirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,529 @@
+#include "engine/render/gles2/GlesRenderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Vertex colours arrive straight and are premultiplied here, to match the textures.
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// Only stencil masks with an alpha threshold pay for the discard.
+const char* const kAlphaTestFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform float u_alphaThreshold;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    vec4 color = texture2D(u_texture, v_texCoord) * v_color;
+    if (color.a <= u_alphaThreshold)
+        discard;
+    gl_FragColor = color;
+}
+)";
+
+constexpr GLuint kPosition = 0, kColor = 1, kTexCoord = 2;
+constexpr std::size_t kMaxVertices = 65536;  // 16-bit indices
+constexpr int kStencilBits = 8;
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        log("GlesRenderer: shader does not compile: %s", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vertexSource, const char* fragmentSource) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vertex || !fragment) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kColor, "a_color");
+    glBindAttribLocation(program, kTexCoord, "a_texCoord");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        log("GlesRenderer: shaders do not link: %s", info);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+std::string lowerExtension(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+// RGBA rows from the top, written as an opaque RGB picture.
+bool writePicture(const std::vector<std::uint8_t>& rgba, int wide, int high, const std::string& path) {
+    const std::string extension = lowerExtension(path);
+    const bool png = extension == "png";
+    const bool jpeg = extension == "jpg" || extension == "jpeg";
+    if (!png && !jpeg) {
+        log("GlesRenderer: cannot capture into %s: only .png, .jpg and .jpeg are written", path.c_str());
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, wide, high, 24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        log("GlesRenderer: no surface for capture %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    SDL_LockSurface(surface);
+    for (int y = 0; y < high; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        const std::uint8_t* source = &rgba[static_cast<std::size_t>(y) * wide * 4];
+        for (int x = 0; x < wide; ++x) {
+            row[x * 3] = source[x * 4];
+            row[x * 3 + 1] = source[x * 4 + 1];
+            row[x * 3 + 2] = source[x * 4 + 2];
+        }
+    }
+    SDL_UnlockSurface(surface);
+    const int result = png ? IMG_SavePNG(surface, path.c_str()) : IMG_SaveJPG(surface, path.c_str(), 90);
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        log("GlesRenderer: cannot write capture %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct GlesRenderer::Gl {
+    GLuint program = 0, alphaTestProgram = 0;
+    GLint projection = -1, alphaTestProjection = -1, alphaThreshold = -1;
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+    GLuint white = 0;  // 1 x 1 white texture for plain colour
+    GLuint boundTexture = 0;
+    GLuint currentProgram = 0;
+    int blend = -1;
+};
+
+std::unique_ptr<GlesRenderer> GlesRenderer::create() {
+    std::unique_ptr<GlesRenderer> renderer(new GlesRenderer());
+    if (!renderer->init())
+        return nullptr;
+    return renderer;
+}
+
+bool GlesRenderer::init() {
+    gl_ = std::make_unique<Gl>();
+    if (!glGetString(GL_VERSION)) {
+        log("GlesRenderer: no current OpenGL ES context");
+        return false;
+    }
+    gl_->program = link(kVertexShader, kFragmentShader);
+    gl_->alphaTestProgram = link(kVertexShader, kAlphaTestFragmentShader);
+    if (!gl_->program || !gl_->alphaTestProgram)
+        return false;
+    gl_->projection = glGetUniformLocation(gl_->program, "u_projection");
+    gl_->alphaTestProjection = glGetUniformLocation(gl_->alphaTestProgram, "u_projection");
+    gl_->alphaThreshold = glGetUniformLocation(gl_->alphaTestProgram, "u_alphaThreshold");
+    for (GLuint program : {gl_->program, gl_->alphaTestProgram}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    }
+    glGenBuffers(1, &gl_->vertexBuffer);
+    glGenBuffers(1, &gl_->indexBuffer);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &gl_->white);
+    glBindTexture(GL_TEXTURE_2D, gl_->white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    frameWide_ = viewport[2];
+    frameHigh_ = viewport[3];
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+    return true;
+}
+
+GlesRenderer::~GlesRenderer() {
+    if (!gl_)
+        return;
+    glDeleteProgram(gl_->program);
+    glDeleteProgram(gl_->alphaTestProgram);
+    glDeleteBuffers(1, &gl_->vertexBuffer);
+    glDeleteBuffers(1, &gl_->indexBuffer);
+    glDeleteTextures(1, &gl_->white);
+}
+
+void GlesRenderer::setViewport(const Size& framePixels, const Size& visibleSize) {
+    if (framePixels.width > 0 && framePixels.height > 0) {
+        frameWide_ = static_cast<int>(framePixels.width);
+        frameHigh_ = static_cast<int>(framePixels.height);
+    }
+    if (visibleSize.width > 0 && visibleSize.height > 0)
+        visible_ = visibleSize;
+}
+
+void GlesRenderer::beginFrame() {
+    inFrame_ = true;
+    drawCalls_ = quads_ = 0;
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    stencil_.clear();
+    writingMask_ = false;
+
+    glViewport(0, 0, frameWide_, frameHigh_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0);
+
+    const float sx = 2.0f / visible_.width, sy = 2.0f / visible_.height;
+    glUseProgram(gl_->alphaTestProgram);
+    glUniform4f(gl_->alphaTestProjection, sx, sy, -1, -1);
+    glUseProgram(gl_->program);
+    glUniform4f(gl_->projection, sx, sy, -1, -1);
+    gl_->currentProgram = gl_->program;
+
+    glActiveTexture(GL_TEXTURE0);
+    gl_->boundTexture = 0;
+    gl_->blend = -1;
+
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->indexBuffer);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kTexCoord);
+}
+
+void GlesRenderer::endFrame() {
+    flush();
+    if (!stencil_.empty()) {
+        log("GlesRenderer: frame ended inside %zu clipping masks", stencil_.size());
+        stencil_.clear();
+        glDisable(GL_STENCIL_TEST);
+    }
+    inFrame_ = false;
+    lastDrawCalls_ = drawCalls_;
+    lastQuads_ = quads_;
+    finishCaptures();
+}
+
+void GlesRenderer::bindTexture(Texture2D* texture) {
+    GLuint name = gl_->white;
+    if (texture) {
+        if (!texture->getGpuName() && !texture->getPixels().empty()) {
+            GLuint created = 0;
+            glGenTextures(1, &created);
+            glBindTexture(GL_TEXTURE_2D, created);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, texture->getPixels().data());
+            // Not-power-of-two textures need clamping and no mipmaps in ES 2.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            texture->setGpuName(created);
+            texture->releasePixels();
+            texture->clearSamplingDirty();
+            const GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            gl_->boundTexture = created;
+        }
+        if (texture->getGpuName())
+            name = texture->getGpuName();
+    }
+    if (name != gl_->boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        gl_->boundTexture = name;
+    }
+    if (texture && texture->isSamplingDirty()) {
+        const GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        texture->clearSamplingDirty();
+    }
+}
+
+void GlesRenderer::applyBlend(BlendMode blend) {
+    const int wanted = static_cast<int>(blend);
+    if (wanted == gl_->blend)
+        return;
+    gl_->blend = wanted;
+    switch (blend) {
+    case BlendMode::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case BlendMode::Opaque:
+        glDisable(GL_BLEND);
+        break;
+    }
+}
+
+void GlesRenderer::flush() {
+    if (indices_.empty())
+        return;
+    bindTexture(batchTexture_);
+    applyBlend(batchBlend_);
+    const GLuint program = batchThreshold_ >= 0 ? gl_->alphaTestProgram : gl_->program;
+    if (program != gl_->currentProgram) {
+        glUseProgram(program);
+        gl_->currentProgram = program;
+    }
+    if (batchThreshold_ >= 0)
+        glUniform1f(gl_->alphaThreshold, batchThreshold_);
+
+    // Orphaning the buffers lets the driver keep drawing the previous batch meanwhile.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint16_t)),
+                 indices_.data(), GL_STREAM_DRAW);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+// Starts a new batch when the state differs or the vertices would not fit 16-bit indices.
+bool GlesRenderer::reserve(Texture2D* texture, BlendMode blend, std::size_t vertexCount, float alphaThreshold) {
+    if (!inFrame_)
+        return false;
+    if (!indices_.empty() &&
+        (texture != batchTexture_ || blend != batchBlend_ || alphaThreshold != batchThreshold_ ||
+         vertices_.size() + vertexCount > kMaxVertices))
+        flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    batchThreshold_ = alphaThreshold;
+    return true;
+}
+
+void GlesRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) {
+    if (!quads)
+        return;
+    const float threshold = writingMask_ && maskThreshold_ < 1 ? maskThreshold_ : -1;
+    while (count > 0) {
+        const std::size_t chunk = std::min(count, kMaxVertices / 4);
+        if (!reserve(texture, blend, chunk * 4, threshold))
+            return;
+        const std::size_t room = (kMaxVertices - vertices_.size()) / 4;
+        const std::size_t taken = std::min(chunk, room);
+        auto base = static_cast<std::uint16_t>(vertices_.size());
+        vertices_.insert(vertices_.end(), reinterpret_cast<const Vertex*>(quads),
+                         reinterpret_cast<const Vertex*>(quads + taken));
+        for (std::size_t i = 0; i < taken; ++i, base = static_cast<std::uint16_t>(base + 4)) {
+            // Quad order is tl, bl, tr, br: two triangles sharing the bl-tr diagonal.
+            const std::uint16_t tri[6] = {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
+                                          static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
+                                          static_cast<std::uint16_t>(base + 3)};
+            indices_.insert(indices_.end(), tri, tri + 6);
+        }
+        quads_ += taken;
+        quads += taken;
+        count -= taken;
+    }
+}
+
+void GlesRenderer::drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t vertexCount,
+                                 const std::uint16_t* indices, std::size_t indexCount) {
+    if (!vertices || !indices || indexCount == 0 || vertexCount == 0)
+        return;
+    if (vertexCount > kMaxVertices) {
+        log("GlesRenderer: %zu vertices in one triangle list; at most %zu", vertexCount, kMaxVertices);
+        return;
+    }
+    for (std::size_t i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount) {
+            log("GlesRenderer: triangle index %u beyond %zu vertices", unsigned(indices[i]), vertexCount);
+            return;
+        }
+    const float threshold = writingMask_ && maskThreshold_ < 1 ? maskThreshold_ : -1;
+    if (!reserve(texture, blend, vertexCount, threshold))
+        return;
+    const auto base = static_cast<std::uint16_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (std::size_t i = 0; i < indexCount; ++i)
+        indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+}
+
+// Layer i of the stencil owns bit i. A pixel is drawn when, for every layer, its bit is set
+// (or, for an inverted layer, clear).
+void GlesRenderer::applyStencilTest() {
+    if (stencil_.empty()) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    GLuint mask = 0, reference = 0;
+    for (std::size_t i = 0; i < stencil_.size() && i < kStencilBits; ++i) {
+        mask |= 1u << i;
+        if (!stencil_[i].inverted)
+            reference |= 1u << i;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(reference), mask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void GlesRenderer::beginStencilMask(float alphaThreshold) {
+    if (!inFrame_)
+        return;
+    flush();
+    if (stencil_.size() >= static_cast<std::size_t>(kStencilBits))
+        log("GlesRenderer: clipping nested deeper than %d; the inner masks are ignored", kStencilBits);
+    stencil_.push_back({});
+    writingMask_ = true;
+    maskThreshold_ = alphaThreshold;
+    const std::size_t layer = stencil_.size() - 1;
+    if (layer >= static_cast<std::size_t>(kStencilBits)) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);  // the mask is dropped, not drawn as a picture
+        return;
+    }
+    const GLuint bit = 1u << layer;
+    glStencilMask(bit);
+    glClear(GL_STENCIL_BUFFER_BIT);  // only this layer's bit, thanks to the write mask
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
+void GlesRenderer::endStencilMask(bool inverted) {
+    if (!inFrame_ || !writingMask_) {
+        log("GlesRenderer: endStencilMask without beginStencilMask");
+        return;
+    }
+    flush();
+    writingMask_ = false;
+    stencil_.back().inverted = inverted;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    applyStencilTest();
+}
+
+void GlesRenderer::popStencil() {
+    if (!inFrame_ || stencil_.empty()) {
+        log("GlesRenderer: popStencil without a stencil");
+        return;
+    }
+    flush();
+    if (writingMask_) {
+        writingMask_ = false;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    stencil_.pop_back();
+    applyStencilTest();
+}
+
+std::vector<std::uint8_t> GlesRenderer::readPixels() const {
+    const int wide = frameWide_, high = frameHigh_;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(wide) * high * 4);
+    if (raw.empty())
+        return raw;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, wide, high, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL's rows start at the bottom.
+    std::vector<std::uint8_t> rows(raw.size());
+    const std::size_t stride = static_cast<std::size_t>(wide) * 4;
+    for (int y = 0; y < high; ++y)
+        std::memcpy(&rows[static_cast<std::size_t>(y) * stride], &raw[static_cast<std::size_t>(high - 1 - y) * stride],
+                    stride);
+    return rows;
+}
+
+void GlesRenderer::captureNextFrame(const std::string& path, CaptureCallback callback) {
+    captures_.push_back({path, std::move(callback)});
+}
+
+void GlesRenderer::finishCaptures() {
+    if (captures_.empty())
+        return;
+    std::vector<Capture> done;
+    done.swap(captures_);  // a callback may ask for another capture: that one waits a frame
+    const std::vector<std::uint8_t> pixels = readPixels();
+    std::vector<bool> results;
+    for (const Capture& capture : done)
+        results.push_back(!pixels.empty() && writePicture(pixels, frameWide_, frameHigh_, capture.path));
+    for (std::size_t i = 0; i < done.size(); ++i)
+        if (done[i].callback)
+            done[i].callback(results[i], done[i].path);
+}
+
+}  // namespace engine

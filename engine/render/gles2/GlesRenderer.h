@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Draws on the current OpenGL ES 2 context. Geometry is batched while texture and blend stay
+// the same and flushed on a change, on stencil changes and at the end of the frame. Colours in
+// vertices are straight alpha; textures are premultiplied (see Texture2D), blending is
+// premultiplied throughout. The projection maps the design space (0..visible width,
+// 0..visible height, y up) onto the whole drawable.
+class GlesRenderer final : public Renderer {
+public:
+    // Needs a current context. nullptr + log when the shaders do not build.
+    static std::unique_ptr<GlesRenderer> create();
+    ~GlesRenderer() override;
+
+    void setViewport(const Size& framePixels, const Size& visibleSize) override;
+    void beginFrame() override;
+    void endFrame() override;
+    void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
+    void drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t vertexCount,
+                       const std::uint16_t* indices, std::size_t indexCount) override;
+    void beginStencilMask(float alphaThreshold) override;
+    void endStencilMask(bool inverted) override;
+    void popStencil() override;
+    bool wantsFrame() const override { return !captures_.empty(); }
+
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+
+    // Writes the next drawn frame to `path` (PNG for .png, JPEG for .jpg/.jpeg, by extension,
+    // case-insensitive) at the end of that frame, then calls back with (success, path) on the
+    // main thread. An unknown extension or a failed write calls back with false after a log line.
+    using CaptureCallback = std::function<void(bool success, const std::string& path)>;
+    void captureNextFrame(const std::string& path, CaptureCallback callback);
+
+    // RGBA8 of the current framebuffer, rows from the top (tests read pixels with it).
+    std::vector<std::uint8_t> readPixels() const;
+    int getFramePixelsWide() const { return frameWide_; }
+    int getFramePixelsHigh() const { return frameHigh_; }
+
+    // Counts of the last finished frame.
+    std::size_t getDrawCalls() const { return lastDrawCalls_; }
+    std::size_t getQuadCount() const { return lastQuads_; }
+
+private:
+    GlesRenderer() = default;
+    bool init();
+    void flush();
+    void bindTexture(Texture2D* texture);
+    void applyBlend(BlendMode blend);
+    void applyStencilTest();
+    bool reserve(Texture2D* texture, BlendMode blend, std::size_t vertexCount, float alphaThreshold);
+    void finishCaptures();
+
+    struct Gl;  // GL object names
+    std::unique_ptr<Gl> gl_;
+
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint16_t> indices_;
+    Texture2D* batchTexture_ = nullptr;  // link: the submitting node keeps it alive until endFrame flushes
+    BlendMode batchBlend_ = BlendMode::Alpha;
+    float batchThreshold_ = -1;
+
+    struct StencilLayer {
+        bool inverted = false;
+    };
+    std::vector<StencilLayer> stencil_;
+    bool writingMask_ = false;
+    float maskThreshold_ = 1;
+
+    Color4F clearColor_{0, 0, 0, 1};
+    int frameWide_ = 0, frameHigh_ = 0;
+    Size visible_{640, 960};
+    bool inFrame_ = false;
+    std::size_t drawCalls_ = 0, quads_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;
+
+    struct Capture {
+        std::string path;
+        CaptureCallback callback;
+    };
+    std::vector<Capture> captures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "game/services/Upgrade.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+
+#if __has_include("game/services/UpdateSettings.h")
+#include "game/services/UpdateSettings.h"
+#else
+// Built without the generated settings (a test compiling the sources directly).
+inline constexpr const char* kUpdateVersionFileUrl = "http://127.0.0.1:8765/version.json";
+inline constexpr const char* kUpdatePackageUrl = "http://127.0.0.1:8765/package.zip";
+#endif
+
+namespace {
+
+Upgrade* instance = nullptr;
+
+struct Settings {
+    std::function<void()> reloader;
+    std::string versionFileUrl = kUpdateVersionFileUrl;
+    std::string packageUrl = kUpdatePackageUrl;
+};
+
+Settings& settings() {
+    static Settings value;
+    return value;
+}
+
+void reloadContent() {
+    if (settings().reloader)
+        settings().reloader();
+}
+
+}  // namespace
+
+Upgrade* Upgrade::getInstance() {
+    if (!instance)
+        instance = new Upgrade();  // the first reference is released by end()
+    return instance;
+}
+
+void Upgrade::setContentReloader(std::function<void()> reloader) {
+    settings().reloader = std::move(reloader);
+}
+
+void Upgrade::setServerAddresses(const std::string& versionFileUrl, const std::string& packageUrl) {
+    settings().versionFileUrl = versionFileUrl;
+    settings().packageUrl = packageUrl;
+}
+
+void Upgrade::init() {
+    initDownloadDir();
+    reloadContent();
+    upgrade(this);
+}
+
+void Upgrade::initDownloadDir() {
+    engine::log("initDownloadDir");
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    pathToSave_ = files.getWritablePath() + "download";
+    engine::log("Path: %s", pathToSave_.c_str());
+    if (!files.isDirectoryExist(pathToSave_))
+        files.createDirectory(pathToSave_);
+    files.addSearchPath(pathToSave_, true);
+    engine::log("initDownloadDir end");
+}
+
+void Upgrade::reset(engine::Ref*) {
+    initDownloadDir();
+}
+
+void Upgrade::upgrade(engine::Ref*) {
+    if (pathToSave_.empty())
+        initDownloadDir();
+    getAssetsManager()->update();
+}
+
+engine::AssetsManager* Upgrade::getAssetsManager() {
+    if (!assetsManager_) {
+        assetsManager_ = engine::AssetsManager::create(settings().packageUrl, settings().versionFileUrl, pathToSave_);
+        assetsManager_->setDelegate(this);
+        assetsManager_->setConnectionTimeout(kConnectionTimeoutSeconds);
+        assetsManager_->setVersionKey(kVersionKey);
+    }
+    return assetsManager_.get();
+}
+
+void Upgrade::onProgress(int) {}
+
+void Upgrade::onSuccess() {
+    engine::log("download success");
+    engine::KeyValueStore::getInstance().setStringForKey(kVersionKey, assetsManager_->getVersion());
+    reloadContent();
+    end();
+}
+
+void Upgrade::onError(engine::AssetsUpdateError code) {
+    switch (code) {
+    case engine::AssetsUpdateError::NoNewVersion:
+        engine::log("no new version");
+        break;
+    case engine::AssetsUpdateError::Network:
+        engine::log("network error");
+        break;
+    case engine::AssetsUpdateError::CreateFile:
+        engine::log("create file error");
+        break;
+    case engine::AssetsUpdateError::Uncompress:
+        engine::log("uncompress error");
+        break;
+    }
+    end();
+}
+
+void Upgrade::end() {
+    if (instance != this)
+        return;
+    instance = nullptr;
+    release();  // may delete this: nothing may follow
+}

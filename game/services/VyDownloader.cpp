@@ -1,0 +1,167 @@
+#include "game/services/VyDownloader.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/RetainVector.h"
+#include "engine/base/Retained.h"
+#include "engine/director/Director.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sched/Scheduler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr float kEngineGraceSeconds = 30.0f;  // see VyNetwork
+
+struct Registry {
+    std::mutex mutex;
+    engine::RetainVector<VyDownloader> downloads;
+    std::uint64_t lastSerial = 0;
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry();  // never destroyed: answers may arrive at exit
+    return *instance;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whole body or nothing: a short write removes the partial file.
+bool writeFile(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb+");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return true;
+    std::remove(path.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool VyDownloader::isSafeFileName(const std::string& name) {
+    if (name.empty() || name.front() == '/')
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+VyDownloader* VyDownloader::downloadFile(const char* url, const char* fileName, VyCallback callback, float timeout) {
+    auto* download = new VyDownloader();
+    download->url_ = url ? url : "";
+    download->fileName_ = fileName ? fileName : "";
+    download->tempFileName_ = download->fileName_ + ".tmp";
+    download->callback_ = std::move(callback);
+    download->timeout_ = timeout;
+
+    Registry& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        download->serial_ = ++r.lastSerial;
+        r.downloads.pushBack(download);
+    }
+    download->release();  // the registry owns it now
+    const std::uint64_t serial = download->serial_;
+
+    if (!isSafeFileName(download->fileName_)) {
+        engine::log("VyDownloader: refused file name %s", download->fileName_.c_str());
+        // Answered like a failed request, on a later frame, so cancelling still works.
+        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [serial] { onResponse(serial, false, ""); });
+        return download;
+    }
+
+    engine::HttpRequest http;
+    http.url = download->url_;
+    http.tag = kEngineTag;
+    http.connectTimeoutSeconds = std::max(1.0f, timeout);
+    http.timeoutSeconds = std::max(1.0f, timeout) + kEngineGraceSeconds;
+    http.onResponse = [serial](const engine::HttpResponse& response) {
+        onResponse(serial, response.succeeded, response.body);
+    };
+    engine::HttpClient::getInstance().send(std::move(http));
+    return download;
+}
+
+void VyDownloader::onResponse(std::uint64_t serial, bool succeeded, const std::string& body) {
+    engine::Retained<VyDownloader> download;
+    Registry& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        auto found = std::find_if(r.downloads.begin(), r.downloads.end(),
+                                  [serial](const VyDownloader* listed) { return listed->serial_ == serial; });
+        if (found == r.downloads.end())
+            return;
+        download = *found;
+        r.downloads.eraseObject(*found);
+    }
+    const char* name = download->fileName_.c_str();
+    int code = kVyResultFailed;
+    if (succeeded) {
+        const std::string writable = engine::FileUtils::getInstance().getWritablePath();
+        const std::string path = writable + download->fileName_;
+        const std::string temp = writable + download->tempFileName_;
+        std::remove(path.c_str());
+        if (!writeFile(temp, body) || std::rename(temp.c_str(), path.c_str()) != 0) {
+            std::remove(temp.c_str());
+            engine::log("VyDownloader: cannot write %s", path.c_str());
+        }
+        code = isRegularFile(path) ? kVyResultSuccess : kVyResultFileMissing;
+    }
+    if (download->callback_)
+        download->callback_(code, name);
+}
+
+void VyDownloader::cancelDownload(VyDownloader* download) {
+    engine::Retained<VyDownloader> keep;  // released after the mutex
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    // Compared by address only: a download no longer listed may be gone already.
+    const long index = r.downloads.indexOf(download);
+    if (index < 0)
+        return;
+    keep = r.downloads[static_cast<std::size_t>(index)];
+    r.downloads.erase(static_cast<std::size_t>(index));
+}
+
+void VyDownloader::cancelAllDownloader() {
+    engine::RetainVector<VyDownloader> cancelled;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    cancelled.swap(r.downloads);
+}
+
+void VyDownloader::checkTimeOutList(float dt) {
+    engine::Retained<VyDownloader> overdue;
+    Registry& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        for (VyDownloader* download : r.downloads)
+            download->elapsed_ += dt;
+        for (std::size_t i = r.downloads.size(); i-- > 0;) {
+            if (r.downloads[i]->elapsed_ < r.downloads[i]->timeout_)
+                continue;
+            overdue = r.downloads[i];
+            r.downloads.erase(i);
+            break;
+        }
+    }
+    if (overdue && overdue->callback_)
+        overdue->callback_(kVyResultTimedOut, "");
+}

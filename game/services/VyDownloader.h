@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "game/services/VyNetwork.h"
+
+#include <cstdint>
+#include <string>
+
+// One file download in flight, listed in a process-wide registry like VyNetwork's requests.
+// The body lands in the writable directory under the target file name; a name that would
+// leave that directory ("..", a leading "/") is refused with 101 before anything is sent.
+// Main thread only; the registry has its own mutex.
+class VyDownloader : public engine::Ref {
+public:
+    static constexpr const char* kEngineTag = "downloader";
+
+    // The download stays owned by the registry; the pointer is only good for cancelDownload
+    // while the download is listed.
+    static VyDownloader* downloadFile(const char* url, const char* fileName, VyCallback callback, float timeout);
+    static void cancelDownload(VyDownloader* download);  // no callback
+    static void cancelAllDownloader();                   // no callbacks
+    static void checkTimeOutList(float dt);
+
+    const std::string& getURL() const { return url_; }
+    const std::string& getFileName() const { return fileName_; }
+    const std::string& getTempFileName() const { return tempFileName_; }
+
+private:
+    VyDownloader() = default;
+    static void onResponse(std::uint64_t serial, bool succeeded, const std::string& body);
+    static bool isSafeFileName(const std::string& name);
+
+    std::string url_;
+    std::string fileName_;
+    std::string tempFileName_;  // fileName_ + ".tmp": written first, then renamed into place
+    VyCallback callback_;
+    float timeout_ = 30.0f;
+    float elapsed_ = 0.0f;
+    std::uint64_t serial_ = 0;  // names the download to the engine's client
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Result codes handed to the callbacks of VyNetwork and VyDownloader.
+enum VyResultCode {
+    kVyResultSuccess = 0,
+    kVyResultFailed = 101,
+    kVyResultFileMissing = 102,  // downloads only
+    kVyResultTimedOut = 103,
+};
+
+// (code, data): data is the body on success, "" otherwise. Called on the main thread.
+using VyCallback = std::function<void(int code, const char* data)>;
+
+// One plain request in flight, listed in a process-wide registry until it completes, times out
+// (counted by VyBaseManagement's one-second tick) or is cancelled; a late answer of a request
+// no longer listed is ignored. Main thread only; the registry has its own mutex.
+class VyNetwork : public engine::Ref {
+public:
+    static constexpr const char* kEngineTag = "my network";
+
+    static void httpRequest(const char* url, VyCallback callback, int tag, float timeout);
+    static void httpRequestPOST(const char* url, const char* data, int length, VyCallback callback,
+                                const std::vector<std::string>& headers, int tag, float timeout);
+    // Drops every listed request with `tag`; their callbacks are never called.
+    static void cancelRequestByTag(int tag);
+    // Adds dt to every listed request; the latest-listed overdue one times out (103). At most
+    // one a call.
+    static void checkTimeOutList(float dt);
+
+    int getMethod() const { return method_; }  // 0 GET, 1 POST
+    int getTag() const { return tag_; }
+    const std::string& getURL() const { return url_; }
+
+private:
+    VyNetwork() = default;
+    static void send(VyNetwork* request);
+    static void onResponse(std::uint64_t serial, bool succeeded, const std::string& body);
+
+    int method_ = 0;
+    int tag_ = 0;
+    std::string url_;
+    std::string body_;
+    std::vector<std::string> headers_;
+    VyCallback callback_;
+    float timeout_ = 30.0f;
+    float elapsed_ = 0.0f;
+    // Names the request to the engine's client: a freed object's address can come back.
+    std::uint64_t serial_ = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+class LabelTTF;
+class LayerColor;
+class Scene;
+}  // namespace engine
+
+namespace host {
+
+class DesktopHost;
+class DesktopVideoPlugin;
+
+// Shows on top of the running scene what the desktop host was asked: the platform banner as
+// a strip at its position, the interstitial as a full-window card that a tap closes, a
+// playing video as a countdown card, and a vibration as a short shake of the scene. It also
+// steps the simulated video networks every frame, so videos play only while it is attached.
+// Main thread only.
+class DesktopHostOverlay : public engine::Node {
+public:
+    static constexpr int kZOrder = 1000000;  // above every overlay the game adds
+
+    // Both are kept alive by the program for as long as the overlay.
+    static DesktopHostOverlay* create(DesktopHost& host, DesktopVideoPlugin& videos);
+
+    // Puts the overlay on `scene` above everything, moving it there from another scene; does
+    // nothing when it is already there, so the program may call it every frame.
+    void attachTo(engine::Scene* scene);
+
+    void update(float dt) override;
+
+protected:
+    DesktopHostOverlay(DesktopHost& host, DesktopVideoPlugin& videos);
+    bool init() override;
+
+private:
+    engine::LayerColor* makeCard(const engine::Color4B& color, const char* text, float fontSize,
+                                 engine::LabelTTF** label);
+    void layoutBanner();
+    void shake(float dt);
+
+    DesktopHost& host_;
+    DesktopVideoPlugin& videos_;
+    // Children of this node, which owns them.
+    engine::LayerColor* banner_ = nullptr;
+    engine::LayerColor* interstitial_ = nullptr;
+    engine::LayerColor* video_ = nullptr;
+    engine::LabelTTF* videoLabel_ = nullptr;
+    float shakeLeft_ = 0;  // seconds
+};
+
+}  // namespace host

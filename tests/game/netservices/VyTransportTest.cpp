@@ -1,0 +1,268 @@
+#include "tests/game/netservices/ServiceFixture.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace netservices_test {
+namespace {
+
+class VyTransportTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        server.http.Get("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            count();
+            response.set_content("GET " + request.get_header_value("X-Test"), "text/plain");
+        });
+        server.http.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            count();
+            std::lock_guard lock(mutex);
+            postedBody = request.body;
+            postedHeader = request.get_header_value("X-Test");
+            response.set_content("posted", "text/plain");
+        });
+        server.http.Get("/file", [this](const httplib::Request&, httplib::Response& response) {
+            count();
+            response.set_content("file body", "application/octet-stream");
+        });
+        server.http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            count();
+            server.holdUntilReleased();
+            response.set_content("late", "text/plain");
+        });
+        server.start();
+        VyBaseManagement::getInstance()->initialize(false);
+    }
+
+    void count() { ++requestsSeen; }
+
+    VyCallback recordInto(std::vector<Answer>& answers) {
+        return [&answers](int code, const char* data) { answers.push_back({code, data ? data : "(null)"}); };
+    }
+
+    // A request sent after a held answer was let go: once it is back, so is the held one.
+    void flushLateAnswers() {
+        std::vector<Answer> sentinel;
+        VyNetwork::httpRequest(server.url("/echo").c_str(), recordInto(sentinel), 3, 30.0f);
+        ASSERT_TRUE(pumpUntil([&] { return !sentinel.empty(); }));
+    }
+
+    std::atomic<int> requestsSeen{0};
+    std::mutex mutex;
+    std::string postedBody;
+    std::string postedHeader;
+};
+
+TEST_F(VyTransportTest, GetAndPostArriveAsSent) {
+    std::vector<Answer> get;
+    VyNetwork::httpRequest(server.url("/echo").c_str(), recordInto(get), 1, 20.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !get.empty(); }));
+    ASSERT_EQ(get.size(), 1u);
+    EXPECT_EQ(get[0].code, 0);
+    EXPECT_EQ(get[0].data, "GET ");
+
+    // Only `length` bytes of the buffer are the body, embedded zero included.
+    const char buffer[] = "k=v\0w&rest-not-sent";
+    std::vector<Answer> post;
+    VyNetwork::httpRequestPOST(server.url("/echo").c_str(), buffer, 5, recordInto(post), {"X-Test: head"}, 2, 20.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !post.empty(); }));
+    ASSERT_EQ(post.size(), 1u);
+    EXPECT_EQ(post[0].code, 0);
+    EXPECT_EQ(post[0].data, "posted");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(postedBody, std::string("k=v\0w", 5));
+    EXPECT_EQ(postedHeader, "head");
+}
+
+TEST_F(VyTransportTest, SlowServerTimesOutOnceAndTheLateAnswerIsIgnored) {
+    std::vector<Answer> answers;
+    VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(answers), 1, 2.0f);
+    ASSERT_TRUE(server.waitForHeld(1));
+    stepSeconds(1);
+    EXPECT_TRUE(answers.empty());
+    stepSeconds(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].code, 103);
+    EXPECT_EQ(answers[0].data, "");
+
+    server.release();
+    flushLateAnswers();
+    stepSeconds(3);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(VyTransportTest, OverdueRequestsTimeOutOneTickApartLatestListedFirst) {
+    std::vector<Answer> first;
+    std::vector<Answer> second;
+    std::vector<Answer> download;
+    VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(first), 1, 1.0f);
+    VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(second), 2, 1.0f);
+    VyDownloader::downloadFile(server.url("/slow").c_str(), "late.bin", recordInto(download), 1.0f);
+    ASSERT_TRUE(server.waitForHeld(3));
+
+    stepSeconds(1);
+    EXPECT_TRUE(first.empty());
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].code, 103);
+    // Downloads keep their own list: one of them times out in the same tick.
+    ASSERT_EQ(download.size(), 1u);
+    EXPECT_EQ(download[0].code, 103);
+    EXPECT_EQ(download[0].data, "");
+
+    stepSeconds(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].code, 103);
+    EXPECT_EQ(second.size(), 1u);
+    server.release();
+}
+
+TEST_F(VyTransportTest, TimeOutHandlerMayRetry) {
+    std::vector<Answer> retried;
+    int timeouts = 0;
+    VyNetwork::httpRequest(server.url("/slow").c_str(), [&](int code, const char*) {
+        ++timeouts;
+        EXPECT_EQ(code, 103);
+        server.release();
+        VyNetwork::httpRequest(server.url("/echo").c_str(), recordInto(retried), 1, 10.0f);
+    }, 1, 1.0f);
+    ASSERT_TRUE(server.waitForHeld(1));
+    stepSeconds(1);
+    EXPECT_EQ(timeouts, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !retried.empty(); }));
+    EXPECT_EQ(retried[0].code, 0);
+}
+
+TEST_F(VyTransportTest, RefusedConnectionGives101) {
+    const std::string url = closedUrl("/nothing");
+    std::vector<Answer> plain;
+    std::vector<Answer> download;
+    VyNetwork::httpRequest(url.c_str(), recordInto(plain), 1, 10.0f);
+    VyDownloader::downloadFile(url.c_str(), "refused.bin", recordInto(download), 10.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !plain.empty() && !download.empty(); }));
+    EXPECT_EQ(plain[0].code, 101);
+    EXPECT_EQ(plain[0].data, "");
+    EXPECT_EQ(download[0].code, 101);
+    EXPECT_EQ(download[0].data, "refused.bin");
+    EXPECT_FALSE(fs::exists(writable / "refused.bin"));
+}
+
+TEST_F(VyTransportTest, CancelledRequestsNeverCallBack) {
+    std::vector<Answer> cancelledByTag;
+    std::vector<Answer> otherTag;
+    std::vector<Answer> cancelledDownload;
+    VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(cancelledByTag), 1, 30.0f);
+    VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(otherTag), 2, 30.0f);
+    VyDownloader* download =
+        VyDownloader::downloadFile(server.url("/slow").c_str(), "cancelled.bin", recordInto(cancelledDownload), 30.0f);
+    ASSERT_TRUE(server.waitForHeld(3));
+    VyNetwork::cancelRequestByTag(1);
+    VyDownloader::cancelDownload(download);
+    VyDownloader::cancelDownload(download);  // not listed any more: nothing happens
+
+    server.release();
+    ASSERT_TRUE(pumpUntil([&] { return !otherTag.empty(); }));
+    flushLateAnswers();
+    EXPECT_TRUE(cancelledByTag.empty());
+    EXPECT_TRUE(cancelledDownload.empty());
+    EXPECT_FALSE(fs::exists(writable / "cancelled.bin"));
+    EXPECT_EQ(otherTag[0].code, 0);
+}
+
+TEST_F(VyTransportTest, DownloadLandsInTheWritableFolder) {
+    writeFile(writable / "sub/target.bin", "previous");
+    std::vector<Answer> answers;
+    VyDownloader::downloadFile(server.url("/file").c_str(), "sub/target.bin", recordInto(answers), 10.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0].code, 0);
+    EXPECT_EQ(answers[0].data, "sub/target.bin");
+    EXPECT_EQ(readFile(writable / "sub/target.bin"), "file body");
+    EXPECT_FALSE(fs::exists(writable / "sub/target.bin.tmp"));
+}
+
+struct DownloadNameCase {
+    const char* name;
+    const char* fileName;
+    int code;
+    bool sent;  // whether the request may reach the server at all
+};
+
+void PrintTo(const DownloadNameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const DownloadNameCase kDownloadNames[] = {
+    // A folder that does not exist cannot take the file (root may write anywhere, so no chmod).
+    {"MissingFolder", "no-such-folder/file.bin", 102, true},
+    {"FileInTheWay", "blocker/file.bin", 102, true},
+    {"ParentFolder", "../outside.bin", 101, false},
+    {"ParentInside", "sub/../../outside.bin", 101, false},
+    {"AbsolutePath", "/tmp/outside.bin", 101, false},
+    {"Empty", "", 101, false},
+};
+
+class VyDownloadName : public VyTransportTest, public testing::WithParamInterface<DownloadNameCase> {};
+
+TEST_P(VyDownloadName, UnwritableOrEscapingNamesFail) {
+    const DownloadNameCase& c = GetParam();
+    writeFile(writable / "blocker", "a file, not a folder");
+    std::vector<Answer> answers;
+    VyDownloader::downloadFile(server.url("/file").c_str(), c.fileName, recordInto(answers), 10.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].code, c.code);
+    EXPECT_EQ(answers[0].data, c.fileName);
+    EXPECT_EQ(requestsSeen > 0, c.sent);
+    EXPECT_FALSE(fs::exists(root / "outside.bin"));
+    EXPECT_FALSE(fs::exists(writable / (std::string(c.fileName) + ".tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, VyDownloadName, testing::ValuesIn(kDownloadNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EncodeCase {
+    const char* text;
+    const char* encoded;
+};
+
+TEST(VyURLEncode, EncodesBytesAsFormText) {
+    const EncodeCase cases[] = {
+        {"a b/c", "a+b%2Fc"},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"", ""},
+        {"x=1&y=2+3", "x%3D1%26y%3D2%2B3"},
+        {"\xc3\xa9t\xc3\xa9", "%C3%A9t%C3%A9"},  // UTF-8 bytes, each on its own
+        {"\x7f\x01%", "%7F%01%25"},
+    };
+    for (const EncodeCase& c : cases)
+        EXPECT_EQ(VyBaseManagement::URLEncode(c.text), c.encoded) << c.text;
+}
+
+TEST_F(ServiceTest, AppConfigFillsTheTextsAndEmptyElementsKeepThem) {
+    writeFile(resources / "AppConfig.xml",
+              "<?xml version=\"1.0\"?><Config><AppVersion>1.2</AppVersion><Unknown>x</Unknown>"
+              "<Ostrel><AppId>id-1</AppId><AppName>Dentist</AppName><VersionId>7</VersionId>"
+              "<MoreGameURL>http://more.example/</MoreGameURL><AndroidAdKey>ad-key</AndroidAdKey></Ostrel></Config>");
+    VyBaseManagement* management = VyBaseManagement::getInstance();
+    management->initialize(true);
+    EXPECT_TRUE(management->isTestMode());
+    EXPECT_EQ(management->getAppVersion(), "1.2");
+    EXPECT_EQ(management->getAppId(), "id-1");
+    EXPECT_EQ(management->getAppName(), "Dentist");
+    EXPECT_EQ(management->getVersionId(), "7");
+    EXPECT_EQ(management->getMoreGameURL(), "http://more.example/");
+    EXPECT_EQ(management->getAdSettingsKey(), "ad-key");
+
+    writeFile(resources / "AppConfig.xml",
+              "<Config><AppVersion/><Ostrel><AppId>id-2</AppId><AppName></AppName></Ostrel></Config>");
+    engine::FileUtils::getInstance().purgeCachedEntries();
+    management->initialize(false);
+    EXPECT_FALSE(management->isTestMode());
+    EXPECT_EQ(management->getAppVersion(), "1.2");
+    EXPECT_EQ(management->getAppId(), "id-2");
+    EXPECT_EQ(management->getAppName(), "Dentist");
+    EXPECT_TRUE(engine::Director::getInstance()->getScheduler()->isScheduled("VyBaseManagement::onSecondEvent",
+                                                                            management));
+}
+
+}  // namespace
+}  // namespace netservices_test
