@@ -335,6 +335,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         if (swallow)
             break;
     }
+    if (ending) {
+        // Claimers that were skipped (hidden, out of the scene) must not keep the finger either.
+        for (const auto& listener : state.listeners)
+            if (auto* touchListener = dynamic_cast<EventListenerTouchOneByOne*>(listener.get()))
+                dropClaim(*touchListener);
+    }
     if (handled)
         ++state.handledTouches;
 }

@@ -26,6 +26,7 @@ Node::~Node() {
     if (Director* director = Director::peekInstance()) {
         director->getActionManager()->removeAllActionsFromTarget(this);
         director->getScheduler()->unscheduleAllForTarget(this);
+        director->getScheduler()->resumeTarget(this);  // forget the paused state with the node
         director->getEventDispatcher()->removeEventListenersForTarget(this);
     }
 }

@@ -98,7 +98,6 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     for (auto& entry : updates_)
         if (entry->target == target)
             entry->dead = true;
-    pausedTargets_.erase(target);
     needsPurge_ = true;
     if (!updating_)
         purgeDead();

@@ -43,6 +43,7 @@ public:
         schedule(std::move(callback), target, 0.0f, 0, delay, paused, key);
     }
     void unschedule(const std::string& key, const void* target);
+    // Keeps the target's paused state: a paused node that reschedules stays paused.
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
     bool isScheduled(const std::string& key, const void* target) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -12,7 +13,18 @@ public:
     static GameApp* getInstance();  // created on first use, never destroyed
 
     // ---- Launch, entering the background and returning to the foreground -------------------
-    // (added with the start-up work; nothing below depends on them)
+
+    struct LaunchOptions {
+        std::optional<long> seed;   // the random seed; the current time when absent
+        bool contentUpdate = true;  // ask the update server for a newer content package
+    };
+    // Once the window exists: services, screen geometry, language, first-launch defaults,
+    // music, then the one scene with the logo screen running.
+    bool applicationDidFinishLaunching();
+    bool applicationDidFinishLaunching(const LaunchOptions& options);
+    // Pause and resume the engine and the music, except while a rewarded video plays.
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
 
     // ---- The host: advertisements, tracking, gallery, online values, store, vibration ------
 

@@ -247,7 +247,6 @@ void UIHead::onTouchEvent(engine::Ref* sender, std::string name, engine::TouchPh
 
 void UIHead::switchMusic(engine::Widget* button) {
     const bool on = !BackgroundMusic::isOn();
-    // The click is heard when switching on; switching off silences it at once.
     playClickSound();
     BackgroundMusic::setOn(on);
     setButtonImage(button, on ? kSoundOnImage : kSoundOffImage);

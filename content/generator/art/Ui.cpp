@@ -323,6 +323,13 @@ void star(cairo_t* cr, const ArtArgs& a) {
     drawStar(cr, a.width / 2, a.height / 2 + 2, std::min(a.width, a.height) / 2 - 4, colourParam(a, "colour", palette::kGold));
 }
 
+void stars(cairo_t* cr, const ArtArgs& a) {
+    const int count = getInt(a.params, "count", 5);
+    const double step = a.width / count, r = std::min(step, a.height) / 2 - 4;
+    for (int i = 0; i < count; ++i)
+        drawStar(cr, step * (i + 0.5), a.height / 2 + (i % 2 ? 3 : -3), r, palette::kGold);
+}
+
 void coin(cairo_t* cr, const ArtArgs& a) {
     drawCoin(cr, a.width / 2, a.height / 2 - 2, std::min(a.width, a.height) / 2 - 5);
 }
@@ -643,6 +650,7 @@ void registerUiArt(ArtTable& table) {
     table["sparkle"] = sparkle;
     table["star"] = star;
     table["coin"] = coin;
+    table["stars"] = stars;
     table["lock"] = lock;
     table["toothbrush"] = toothbrush;
     table["newTip"] = newTip;

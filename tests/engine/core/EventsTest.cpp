@@ -208,3 +208,17 @@ TEST_F(EventsTest, BackKeyOnReleaseAndAccelerationReachListeners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventsTest, ClaimerHiddenMidTouchDoesNotKeepTheFinger) {
+    listen(engine.scene(), "button");
+    engine.touchDown({1, 1});
+    engine.find("button")->setVisible(false);
+    engine.touchUp({1, 1});
+    engine.find("button")->setVisible(true);
+    engine.touchMove({2, 2});  // the same id, never began again: nobody holds it
+    EXPECT_EQ(heard, Heard{"button began"});
+}
+
+}  // namespace

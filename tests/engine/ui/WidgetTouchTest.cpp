@@ -100,7 +100,7 @@ TEST_F(WidgetTouch, CloneKeepsChildrenAndTouchRouting) {
     prototype->removeFromParent();
 
     Widget* sender = nullptr;
-    const Widget::TouchCallback& routed = copy->getTouchEventListener();
+    const Widget::TouchCallback routed = copy->getTouchEventListener();  // the copied routing
     copy->addTouchEventListener([&](Widget* w, TouchPhase phase) {
         sender = w;
         routed(w, phase);

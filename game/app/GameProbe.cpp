@@ -1,0 +1,135 @@
+#include "game/app/GameProbe.h"
+
+#include "engine/director/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "game/app/GameManager.h"
+#include "game/app/LayerManager.h"
+#include "game/ui/BaseLayer.h"
+#include "game/ui/BaseNode.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTouchId = 1;
+
+// The scene's nodes in drawing order: children below zero, the node, the other children.
+void collectInDrawOrder(engine::Node* node, std::vector<engine::Node*>& out) {
+    std::vector<engine::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const engine::Node* a, const engine::Node* b) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    });
+    auto child = children.begin();
+    for (; child != children.end() && (*child)->getLocalZOrder() < 0; ++child)
+        collectInDrawOrder(*child, out);
+    out.push_back(node);
+    for (; child != children.end(); ++child)
+        collectInDrawOrder(*child, out);
+}
+
+// Front-most first, as touches are offered.
+std::vector<engine::Node*> frontToBack() {
+    std::vector<engine::Node*> nodes;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        collectInDrawOrder(scene, nodes);
+    std::reverse(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+bool takesTouches(const engine::Widget* widget) {
+    return widget->isTouchEnabled() && widget->isEnabled() && widget->isRunning() && widget->isVisibleInTree();
+}
+
+engine::EventDispatcher& dispatcher() { return *engine::Director::getInstance()->getEventDispatcher(); }
+
+}  // namespace
+
+std::vector<engine::Node*> GameProbe::findAll(const std::string& name) {
+    std::vector<engine::Node*> found;
+    for (engine::Node* node : frontToBack())
+        if (node->getName() == name)
+            found.push_back(node);
+    return found;
+}
+
+engine::Vec2 GameProbe::centreOf(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+engine::Widget* GameProbe::widgetAt(const engine::Vec2& point) {
+    for (engine::Node* node : frontToBack()) {
+        auto* widget = dynamic_cast<engine::Widget*>(node);
+        if (widget && takesTouches(widget) && widget->hitTest(point))
+            return widget;
+    }
+    return nullptr;
+}
+
+engine::Widget* GameProbe::findTapTarget(const std::string& name, std::string* why) {
+    bool named = false, shown = false;
+    for (engine::Node* node : findAll(name)) {
+        named = true;
+        auto* widget = dynamic_cast<engine::Widget*>(node);
+        if (!widget || !takesTouches(widget))
+            continue;
+        shown = true;
+        if (widgetAt(centreOf(widget)) == widget)
+            return widget;
+    }
+    if (why)
+        *why = !named ? "no widget named " + name
+               : !shown ? name + " is hidden or takes no touches"
+                        : name + " is covered by another widget";
+    return nullptr;
+}
+
+void GameProbe::touchDown(const engine::Vec2& point) { dispatcher().dispatchTouch(engine::TouchPhase::Began, kTouchId, point); }
+
+void GameProbe::touchMove(const engine::Vec2& point) { dispatcher().dispatchTouch(engine::TouchPhase::Moved, kTouchId, point); }
+
+void GameProbe::touchUp(const engine::Vec2& point) { dispatcher().dispatchTouch(engine::TouchPhase::Ended, kTouchId, point); }
+
+void GameProbe::tapAt(const engine::Vec2& point) {
+    touchDown(point);
+    touchUp(point);
+}
+
+bool GameProbe::tap(const std::string& name, std::string* why) {
+    engine::Widget* widget = findTapTarget(name, why);
+    if (!widget)
+        return false;
+    tapAt(centreOf(widget));
+    return true;
+}
+
+void GameProbe::pressBack() {
+    dispatcher().dispatchKey(engine::KeyCode::Back, true);
+    dispatcher().dispatchKey(engine::KeyCode::Back, false);
+}
+
+std::string GameProbe::currentScreen() { return GameManager::getInstance()->getCurrentScreenName(); }
+
+std::vector<std::string> GameProbe::listedLayers() {
+    std::vector<std::string> names;
+    for (const BaseLayer* layer : LayerManager::getInstance()->getLayerList())
+        names.push_back(layer->getClassName());
+    return names;
+}
+
+bool GameProbe::isDialogUp(const std::string& name) {
+    const BaseLayer* screen = GameManager::getInstance()->getCurrentScreen();
+    for (const BaseLayer* layer : LayerManager::getInstance()->getLayerList())
+        if (layer != screen && layer->getClassName() == name)
+            return true;
+    // Dialogs that are layouts of their screen (the exit question) count by their file.
+    const std::string file = name + ".csb";
+    for (engine::Node* node : frontToBack()) {
+        const auto* layout = dynamic_cast<const BaseNode*>(node);
+        if (layout && layout->getLayoutFile() == file && layout->isVisibleInTree())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class Widget;
+}  // namespace engine
+
+// Plays the running game as a finger and a back key would, and reports what is on screen:
+// used by scripted runs, the autoplay bot and the tests. Touches go through the real event
+// dispatcher at design points. Main thread only.
+class GameProbe {
+public:
+    GameProbe() = delete;
+
+    // The front-most shown, touch-enabled widget named `name` whose centre a touch would
+    // reach (no other touch-enabled widget in front of it there); nullptr when none, with the
+    // reason in `why`.
+    static engine::Widget* findTapTarget(const std::string& name, std::string* why = nullptr);
+    // The front-most touch-enabled widget a touch at `point` would land on, or nullptr.
+    static engine::Widget* widgetAt(const engine::Vec2& point);
+    // Every node of the running scene named `name`, front-most first.
+    static std::vector<engine::Node*> findAll(const std::string& name);
+    static engine::Vec2 centreOf(const engine::Node* node);  // world design points
+
+    // A press and a release at the point, in one go.
+    static void tapAt(const engine::Vec2& point);
+    // Taps the widget's centre; false (and `why`) when no such widget can be reached.
+    static bool tap(const std::string& name, std::string* why = nullptr);
+    static void touchDown(const engine::Vec2& point);
+    static void touchMove(const engine::Vec2& point);
+    static void touchUp(const engine::Vec2& point);
+    static void pressBack();  // pressed and released
+
+    // The class of the current full screen ("UIHead"), "" when none.
+    static std::string currentScreen();
+    // Whether a live dialog or overlay of that class is up: a listed layer other than the
+    // current screen, or a layout loaded from "<name>.csb" still in the scene.
+    static bool isDialogUp(const std::string& name);
+    // Classes of the listed layers, oldest first.
+    static std::vector<std::string> listedLayers();
+};
