@@ -144,6 +144,8 @@ void buildFont(GroupContext& context, const std::string& sourcePath, const std::
 
 template <typename Build>
 std::vector<Group> groupsFromList(const std::string& path, const char* kind, std::string& error, Build build) {
+    if (!fs::exists(path))
+        return {};
     auto source = std::make_shared<JsonSource>();
     if (!loadJson(path, *source)) {
         error = source->error;

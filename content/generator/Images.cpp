@@ -7,12 +7,15 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace contentgen {
 
 std::vector<Group> makeImageGroups(const std::string& sourceDir, std::string& error) {
     const std::string path = sourceDir + "/images.json";
+    if (!std::filesystem::exists(path))
+        return {};
     auto source = std::make_shared<JsonSource>();
     if (!loadJson(path, *source)) {
         error = source->error;

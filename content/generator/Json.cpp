@@ -73,9 +73,14 @@ bool getBool(const rapidjson::Value& object, const char* key, bool fallback) {
     return found->value.GetBool();
 }
 
-int lineOfText(const JsonSource& source, const std::string& needle) {
-    const size_t at = source.text.find("\"" + needle + "\"");
-    return at == std::string::npos ? 0 : source.lineOf(at);
+int lineOfText(const JsonSource& source, const std::string& needle, int occurrence) {
+    size_t at = std::string::npos;
+    for (int i = 0; i < occurrence; ++i) {
+        at = source.text.find("\"" + needle + "\"", at == std::string::npos ? 0 : at + 1);
+        if (at == std::string::npos)
+            return 0;
+    }
+    return source.lineOf(at);
 }
 
 }  // namespace contentgen

@@ -30,6 +30,6 @@ bool getBool(const rapidjson::Value& object, const char* key, bool fallback);
 
 // The line of the first occurrence of `"needle"` in the source text, 0 when not found: RapidJSON
 // keeps no positions, so messages about a named entry find it textually.
-int lineOfText(const JsonSource& source, const std::string& needle);
+int lineOfText(const JsonSource& source, const std::string& needle, int occurrence = 1);
 
 }  // namespace contentgen

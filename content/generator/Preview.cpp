@@ -345,7 +345,10 @@ void Preview::drawNode(cairo_t* cr, const rapidjson::Value& node, double parentW
         else std::tie(sx, sy) = pairOf(node, "scale", {1, 1});
     }
     const std::string text = localised(name, getString(node, "text", ""));
-    const BmFont* bmFont = kind == "TextBMFont" ? font(getString(node, "font", "")) : nullptr;
+    std::string fontFile = getString(node, "font", "");
+    if (language_ == "zh" && fontFile.size() > 7 && fontFile.compare(fontFile.size() - 7, 7, "_en.fnt") == 0)
+        fontFile.replace(fontFile.size() - 7, 7, "_cn.fnt");  // the game swaps in the language's font
+    const BmFont* bmFont = kind == "TextBMFont" ? font(fontFile) : nullptr;
     double textW = 0, textH = 0;
     if (bmFont) {
         drawBmText(cr, *bmFont, text, getNumber(node, "maxWidth", 0), textW, textH, false);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace contentgen {
@@ -199,6 +200,15 @@ Group makeSheetGroup(const std::string& sourceDir, const std::string& sourcePath
         if (root.HasMember("page") && root["page"].IsArray() && root["page"].Size() == 2) {
             maxWidth = root["page"][0].GetInt();
             maxHeight = root["page"][1].GetInt();
+        }
+        std::map<std::string, int> seen;  // name -> occurrences, to point at the repeated entry
+        for (const rapidjson::Value& entry : root["frames"].GetArray()) {
+            const std::string name = getString(entry, "name", "");
+            if (++seen[name] > 1) {
+                context.fail(sourcePath + ":" + std::to_string(lineOfText(source, name, seen[name])) +
+                             ": frame name " + name + " is used twice in " + base + ".plist");
+                return;
+            }
         }
         std::vector<SheetFrame> frames;
         for (const rapidjson::Value& entry : root["frames"].GetArray()) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -323,6 +324,8 @@ std::string encodeWav(const std::vector<float>& samples) {
 
 std::vector<Group> makeSoundGroups(const std::string& sourceDir, std::string& error) {
     const std::string path = sourceDir + "/sounds.json";
+    if (!std::filesystem::exists(path))
+        return {};
     auto source = std::make_shared<JsonSource>();
     if (!loadJson(path, *source)) {
         error = source->error;

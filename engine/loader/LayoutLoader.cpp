@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -35,7 +36,7 @@ constexpr int kMaxDepth = 64;
 constexpr double kMaxMagnitude = 1e6;
 
 enum class Kind { Node, Layer, Sprite, Panel, Button, ImageView, Text, TextBMFont, TextAtlas, CheckBox, ListView,
-                  TextField, EditBox };
+                  TextField, EditBox, Particle };
 
 struct KindName {
     const char* name;
@@ -47,7 +48,7 @@ constexpr KindName kKinds[] = {
     {"Panel", Kind::Panel},         {"Button", Kind::Button},       {"ImageView", Kind::ImageView},
     {"Text", Kind::Text},           {"TextBMFont", Kind::TextBMFont}, {"TextAtlas", Kind::TextAtlas},
     {"CheckBox", Kind::CheckBox},   {"ListView", Kind::ListView},   {"TextField", Kind::TextField},
-    {"EditBox", Kind::EditBox},
+    {"EditBox", Kind::EditBox},     {"Particle", Kind::Particle},
 };
 
 // Fields every kind reads; the kinds add their own below.
@@ -71,6 +72,7 @@ const std::unordered_set<std::string>& kindFields(Kind kind) {
     static const std::unordered_set<std::string> atlas = {"text", "atlas"};
     static const std::unordered_set<std::string> check = {"normal", "cross", "selected", "enabled"};
     static const std::unordered_set<std::string> field = {"text", "placeholder", "font", "fontSize", "textColor"};
+    static const std::unordered_set<std::string> particle = {"particle"};
     switch (kind) {
     case Kind::Sprite:
     case Kind::ImageView: return image;
@@ -83,6 +85,7 @@ const std::unordered_set<std::string>& kindFields(Kind kind) {
     case Kind::CheckBox: return check;
     case Kind::TextField:
     case Kind::EditBox: return field;
+    case Kind::Particle: return particle;
     case Kind::Node:
     case Kind::Layer: return none;
     }
@@ -375,6 +378,14 @@ Node* Builder::makeNode(Kind kind, const Json& object, const char* name) {
             box->setEnabled(*enabled);
         return box;
     }
+    case Kind::Particle: {
+        ParticleSystem* particles = nullptr;
+        if (std::optional<std::string> file = text(object, name, "particle"))
+            particles = ParticleSystem::create(*file);
+        else
+            warn(name, "particle", "is missing; the emitter is left out");
+        return particles ? static_cast<Node*>(particles) : Node::create();  // the effect only is lost
+    }
     case Kind::TextField:
     case Kind::EditBox: {
         TextField* field = kind == Kind::TextField ? TextField::create() : EditBox::create();
@@ -624,17 +635,18 @@ Node* LayoutLoader::loadFromString(std::string_view json, const std::string& sou
         log("LayoutLoader: %s is not a layout (no top-level object)", source.c_str());
         return nullptr;
     }
-    if (auto format = document.FindMember("format");
-        format != document.MemberEnd() && (!format->value.IsString() ||
+    const Json& top = document;  // const iterators compare cleanly under C++20
+    if (auto format = top.FindMember("format");
+        format != top.MemberEnd() && (!format->value.IsString() ||
                                            std::strcmp(format->value.GetString(), "dentist-layout") != 0)) {
         log("LayoutLoader: %s is not a layout (format is not dentist-layout)", source.c_str());
         return nullptr;
     }
-    if (auto version = document.FindMember("version");
-        version != document.MemberEnd() && (!version->value.IsInt() || version->value.GetInt() != 1))
+    if (auto version = top.FindMember("version");
+        version != top.MemberEnd() && (!version->value.IsInt() || version->value.GetInt() != 1))
         log("LayoutLoader: %s: version is not 1; read as version 1", source.c_str());
-    auto root = document.FindMember("root");
-    if (root == document.MemberEnd()) {
+    auto root = top.FindMember("root");
+    if (root == top.MemberEnd()) {
         log("LayoutLoader: %s has no root node", source.c_str());
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "engine/net/CurlSupport.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -15,7 +17,12 @@ long milliseconds(float seconds) {
 
 void initCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Brings the log's state to life before any worker thread: statics die in reverse
+        // order, so at exit it outlives the client whose worker may still be logging.
+        removeLogSink(addLogSink([](const std::string&) {}));
+    });
 }
 
 void applyTransferSettings(CURL* easy, const TransferSettings& settings) {

@@ -3,14 +3,13 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RetainVector.h"
 #include "engine/base/Retained.h"
+#include "engine/render/SpriteFrame.h"
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
-
-class SpriteFrame;
 
 // Frames shown one after another, `delayPerUnit` seconds each, `loops` times over.
 class Animation : public Ref {

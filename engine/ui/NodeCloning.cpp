@@ -1,6 +1,7 @@
 #include "engine/ui/NodeCloning.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
@@ -24,6 +25,8 @@ Node* cloneShallow(const Node* model) {
         copy->setBlendMode(sprite->getBlendMode());
         return copy;
     }
+    if (const auto* particles = dynamic_cast<const ParticleSystem*>(model); particles && typeid(*model) == typeid(ParticleSystem))
+        return ParticleSystem::createWithSettings(particles->getSettings());
     return nullptr;
 }
 

@@ -61,6 +61,11 @@ public:
     const LogCapture& log() const { return *log_; }
     LogCapture& log() { return *log_; }
     const std::string& dataDir() const { return data_.path(); }
+    // Writes a file into the writable directory; returns its full path.
+    std::string writeData(const std::string& name, const std::string& text) const {
+        data_.write(name, text);
+        return data_ / name;
+    }
     engine::NullRenderer* renderer() const { return renderer_.get(); }
 
 private:

@@ -24,7 +24,7 @@ const BarCase kBarCases[] = {
     {"FromTheLeft", {0, 0.5f}, {1, 0}, {{{105, 120}, true}, {{145, 138}, true}, {{155, 120}, false}, {{295, 120}, false}}},
     {"FromTheRight", {1, 0.5f}, {1, 0}, {{{295, 120}, true}, {{255, 102}, true}, {{245, 120}, false}, {{105, 120}, false}}},
     {"FromTheBottom", {0.5f, 0}, {0, 1}, {{{105, 105}, true}, {{295, 108}, true}, {{200, 112}, false}}},
-    {"FromTheMiddleBothWays", {0.5f, 0.5f}, {1, 0}, {{{200, 120}, true}, {{170, 120}, true}, {{160, 120}, false}, {{240, 120}, false}}},
+    {"FromTheMiddleBothWays", {0.5f, 0.5f}, {1, 0}, {{{200, 120}, true}, {{180, 120}, true}, {{170, 120}, false}, {{230, 120}, false}}},
 };
 
 class BarProgress : public render_test::RenderTest, public testing::WithParamInterface<BarCase> {};

@@ -69,6 +69,7 @@ private:
 // Writes a PNG whose pixel (x, y from the top-left) is pixel(x, y).
 inline bool writePng(const std::string& path, int wide, int high,
                      const std::function<engine::Color4B(int x, int y)>& pixel) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return false;

@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "engine/actions/IntervalActions.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 
@@ -163,11 +164,12 @@ TEST_F(SpriteDrawing, ZOrderThenArrivalDecideWhatIsOnTop) {
 }
 
 TEST_F(SpriteDrawing, SameTextureBatchesIntoOneDrawCall) {
-    Sprite* first = Sprite::create(writeQuadrants(dir));
+    Texture2D* shared = TextureCache::getInstance().addImage(writeQuadrants(dir));
+    ASSERT_NE(shared, nullptr);
     const std::string other = dir / "other.png";
     render_test::writePng(other, 8, 8, [](int, int) { return solid(Color3B::WHITE); });
     for (int i = 0; i < 5; ++i) {
-        Sprite* s = Sprite::createWithTexture(first->getTexture());
+        Sprite* s = Sprite::createWithTexture(shared);
         s->setPosition(50.0f + 10 * i, 50);
         scene->addChild(s);
     }
@@ -177,7 +179,7 @@ TEST_F(SpriteDrawing, SameTextureBatchesIntoOneDrawCall) {
 
     Sprite* between = Sprite::create(other);
     scene->addChild(between);
-    Sprite* last = Sprite::createWithTexture(first->getTexture());
+    Sprite* last = Sprite::createWithTexture(shared);
     scene->addChild(last);  // texture A, A x5, B, A: three batches
     frame();
     EXPECT_EQ(renderer->getDrawCalls(), 3u);

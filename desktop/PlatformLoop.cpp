@@ -1,0 +1,171 @@
+#include "desktop/PlatformLoop.h"
+
+#include "desktop/InputMapper.h"
+#include "desktop/Launch.h"
+#include "desktop/Options.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/mixer/MixerAudio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/gles2/GlesContext.h"
+#include "engine/render/gles2/GlesRenderer.h"
+#include "engine/scene/LabelBMFontFile.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace desktop {
+
+namespace {
+
+using engine::Director;
+using engine::log;
+
+constexpr int kDesignWidth = 640;
+constexpr int kDesignHeight = 960;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kLongestStep = 0.1f;  // a stalled window must not make the game jump
+
+bool hasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The design size scaled to fit the usable part of the display (85 % of its height at most),
+// and never larger than the design itself.
+void windowSizeForDisplay(int& width, int& height) {
+    width = kDesignWidth * 3 / 4;
+    height = kDesignHeight * 3 / 4;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+        height = std::min(kDesignHeight, static_cast<int>(usable.h * 0.85));
+        width = height * kDesignWidth / kDesignHeight;
+        if (width > usable.w) {
+            width = usable.w;
+            height = width * kDesignHeight / kDesignWidth;
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<engine::GlesContext> openContext(const Options& options) {
+    if (!options.headless && hasDisplay()) {
+        int width = 0, height = 0;
+        windowSizeForDisplay(width, height);
+        if (auto window = engine::GlesContext::create(true, "Dentist", width, height))
+            return window;
+        log("dentist: no window; running headless");
+    }
+    return engine::GlesContext::create(false, "Dentist", kDesignWidth, kDesignHeight);
+}
+
+engine::Size windowSizeOf(const engine::GlesContext& context) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(context.getNativeWindow()), &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+// Everything that holds GL objects goes before the context does.
+void shutdown(engine::Director& director) {
+    shutdownContent();
+    director.reset();
+    director.setRenderer(nullptr);
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::BMFontCache::getInstance().removeAll();
+    engine::AutoreleasePool::current().drain();
+    engine::Audio::install(nullptr);
+}
+
+}  // namespace
+
+int runPlatform(const Options& options) {
+    engine::FileUtils::getInstance().setResourceRoot(options.resources.empty() ? DENTIST_RESOURCES_DIR
+                                                                               : options.resources);
+    std::unique_ptr<engine::GlesContext> context = openContext(options);
+    if (!context)
+        return 1;  // GlesContext logged why
+    std::unique_ptr<engine::GlesRenderer> renderer = engine::GlesRenderer::create();
+    if (!renderer)
+        return 1;
+    const bool windowed = context->isWindowed();
+
+    Director& director = *Director::getInstance();
+    director.setFrameSize(context->getDrawableSize());
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedWidth);
+    director.setAnimationInterval(kFrameSeconds);
+    director.setRenderer(renderer.get());
+    director.setDrawEveryFrame(windowed);  // headless frames are drawn only when captured
+
+    // Headless runs stay silent and keep the recording backend the engine starts with.
+    if (windowed) {
+        if (std::unique_ptr<engine::MixerAudio> mixer = engine::MixerAudio::open())
+            engine::Audio::install(std::move(mixer));
+    }
+
+    if (!launchContent(options)) {
+        shutdown(director);
+        return 1;
+    }
+
+    const long frames = options.frames > 0 ? options.frames : (options.screenshot.empty() ? 0 : 1);
+    bool screenshotWritten = false;
+    InputMapper input(director);
+    Uint64 lastTicks = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool running = true;
+    for (long frame = 1; running && !director.isEnding() && (frames == 0 || frame <= frames); ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (!input.handle(event, windowed ? windowSizeOf(*context) : director.getFrameSize()))
+                running = false;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                director.setFrameSize(context->getDrawableSize());
+        }
+        input.sendTilt(SDL_GetTicks() / 1000.0);
+
+        if (frame == frames && !options.screenshot.empty()) {
+            renderer->captureNextFrame(options.screenshot, [&screenshotWritten](bool success, const std::string& path) {
+                screenshotWritten = success;
+                if (!success)
+                    log("dentist: the screenshot %s was not written", path.c_str());
+            });
+        }
+
+        float dt = static_cast<float>(kFrameSeconds);
+        if (windowed) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            dt = std::clamp(static_cast<float>((now - lastTicks) / ticksPerSecond), 0.0f, kLongestStep);
+            lastTicks = now;
+        }
+        director.mainLoop(dt);
+        if (windowed) {
+            context->swap();
+            // Without vsync the swap returns at once: wait out the rest of the frame.
+            const double spent = (SDL_GetPerformanceCounter() - lastTicks) / ticksPerSecond;
+            if (spent < kFrameSeconds - 0.001)
+                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+        }
+    }
+
+    shutdown(director);
+    renderer.reset();
+    context.reset();
+    SDL_Quit();
+    if (!options.screenshot.empty() && !screenshotWritten)
+        return 1;
+    return 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,141 @@
+// Runs the real generator on small content folders written by each test.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char* kSheet = R"({"page": [256, 256], "frames": [
+  {"name": "coin.png", "art": "coin", "size": [64, 64]},
+  {"name": "star.png", "art": "star", "size": [60, 60]}
+]})";
+
+const char* kLayout = R"({"format": "dentist-layout", "version": 1, "sheets": ["ImgRes/Small.plist"],
+  "root": {"kind": "Layer", "name": "Root", "children": [
+    {"kind": "Sprite", "name": "Sprite_Coin", "image": {"frame": "coin.png"}}
+  ]}})";
+
+class Generator : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("contentgen_test_" + std::to_string(::getpid()) + "_" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        writeFile(content() / "sheets/ImgRes/Small.json", kSheet);
+        writeFile(content() / "layouts/UISmall.json", kLayout);
+        writeFile(content() / "sounds.json", R"([{"file": "Sound/tick.wav", "kind": "click", "duration": 0.08}])");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path content() const { return root_ / "content"; }
+    fs::path output(const char* name = "Resources") const { return root_ / name; }
+
+    // The generator's exit status; its messages land in errors_.
+    int run(const fs::path& out) {
+        const fs::path log = root_ / "stderr.txt";
+        const std::string command = std::string(DENTIST_CONTENTGEN) + " '" + content().string() + "' '" +
+                                    out.string() + "' > '" + (root_ / "stdout.txt").string() + "' 2> '" + log.string() + "'";
+        const int status = std::system(command.c_str());
+        errors_ = readAll(log);
+        output_ = readAll(root_ / "stdout.txt");
+        return WEXITSTATUS(status);
+    }
+
+    fs::path root_;
+    std::string errors_, output_;
+};
+
+TEST_F(Generator, SameSourcesGiveSameBytesAndAnUnchangedRunRedrawsNothing) {
+    ASSERT_EQ(run(output("A")), 0) << errors_;
+    ASSERT_EQ(run(output("B")), 0) << errors_;
+    for (const char* file : {"ImgRes/Small.png", "ImgRes/Small.plist", "Sound/tick.wav", "UISmall.csb"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fs::exists(output("A") / file));
+        EXPECT_EQ(readAll(output("A") / file), readAll(output("B") / file));
+    }
+    ASSERT_EQ(run(output("A")), 0) << errors_;
+    EXPECT_THAT(output_, HasSubstr("0 groups drawn"));
+
+    // Changing one source redraws only its group.
+    writeFile(content() / "sounds.json", R"([{"file": "Sound/tick.wav", "kind": "pop", "duration": 0.1}])");
+    ASSERT_EQ(run(output("A")), 0) << errors_;
+    EXPECT_THAT(output_, HasSubstr("1 groups drawn"));
+    EXPECT_NE(readAll(output("A") / "Sound/tick.wav"), readAll(output("B") / "Sound/tick.wav"));
+}
+
+TEST_F(Generator, SheetFramesAreTrimmedAndPlacedInsideTheTexture) {
+    ASSERT_EQ(run(output()), 0) << errors_;
+    const std::string plist = readAll(output() / "ImgRes/Small.plist");
+    EXPECT_THAT(plist, HasSubstr("<key>coin.png</key>"));
+    EXPECT_THAT(plist, HasSubstr("<key>originalSize</key><string>{53,53}</string>"));  // 64 points
+    EXPECT_THAT(plist, HasSubstr("<string>Small.png</string>"));
+    EXPECT_THAT(plist, testing::Not(HasSubstr("{{2,2},{53,53}}")));  // the coin's corners are transparent
+}
+
+struct BadSource {
+    const char* name;
+    const char* path;
+    const char* text;
+    const char* message;
+};
+
+const BadSource kBadSources[] = {
+    {"RepeatedFrameName", "sheets/ImgRes/Small.json",
+     "{\"frames\": [\n{\"name\": \"a.png\", \"art\": \"coin\", \"size\": [20, 20]},\n"
+     "{\"name\": \"a.png\", \"art\": \"star\", \"size\": [20, 20]}]}",
+     "Small.json:3: frame name a.png is used twice"},
+    {"SheetTooSmallForItsFrames", "sheets/ImgRes/Small.json",
+     "{\"page\": [64, 64], \"frames\": [{\"name\": \"big.png\", \"art\": \"coin\", \"size\": [200, 200]}]}",
+     "Small.json: the frames do not fit the page of 64 x 64 pixels"},
+    {"MalformedLayout", "layouts/UISmall.json", "{\"format\": \"dentist-layout\",\n\"version\": 1,\n\"root\": {]}",
+     "UISmall.json:3:"},
+    {"LayoutFrameNotInItsSheets", "layouts/UISmall.json",
+     "{\"format\": \"dentist-layout\", \"version\": 1, \"sheets\": [\"ImgRes/Small.plist\"], \"root\":\n"
+     "{\"kind\": \"Sprite\", \"name\": \"Sprite_X\", \"image\": {\"frame\": \"nowhere.png\"}}}",
+     "node Sprite_X: image frame nowhere.png is in none of the layout's sheets"},
+    {"UnknownLayoutKind", "layouts/UISmall.json",
+     "{\"format\": \"dentist-layout\", \"version\": 1, \"root\": {\"kind\": \"Widget\", \"name\": \"Root\"}}",
+     "unknown kind \"Widget\""},
+    {"UnknownSoundKind", "sounds.json", "[{\"file\": \"Sound/tick.wav\", \"kind\": \"moo\"}]",
+     "unknown sound kind \"moo\""},
+};
+
+class BadSources : public Generator, public testing::WithParamInterface<BadSource> {};
+
+TEST_P(BadSources, StopWithTheSourceNamedAndKeepThePreviousResources) {
+    ASSERT_EQ(run(output()), 0) << errors_;
+    const std::string before = readAll(output() / "ImgRes/Small.plist");
+    writeFile(content() / GetParam().path, GetParam().text);
+    EXPECT_NE(run(output()), 0);
+    EXPECT_THAT(errors_, HasSubstr(GetParam().message));
+    EXPECT_EQ(readAll(output() / "ImgRes/Small.plist"), before);
+    EXPECT_FALSE(fs::exists(output().string() + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, BadSources, testing::ValuesIn(kBadSources),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
