@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace desktop {
@@ -70,6 +71,13 @@ std::unique_ptr<engine::GlesContext> openContext(const Options& options) {
     return engine::GlesContext::create(false, "Dentist", kDesignWidth, kDesignHeight);
 }
 
+// SDL falls back to its offscreen driver when the display named in the environment does not
+// answer: that "window" shows nothing, so the run is headless.
+bool showsWindow(const engine::GlesContext& context) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return context.isWindowed() && driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 engine::Size windowSizeOf(const engine::GlesContext& context) {
     int width = 0, height = 0;
     SDL_GetWindowSize(static_cast<SDL_Window*>(context.getNativeWindow()), &width, &height);
@@ -99,7 +107,9 @@ int runPlatform(const Options& options) {
     std::unique_ptr<engine::GlesRenderer> renderer = engine::GlesRenderer::create();
     if (!renderer)
         return 1;
-    const bool windowed = context->isWindowed();
+    const bool windowed = showsWindow(*context);
+    if (context->isWindowed() && !windowed)
+        log("dentist: the display does not answer; running headless");
 
     Director& director = *Director::getInstance();
     director.setFrameSize(context->getDrawableSize());

@@ -289,7 +289,6 @@ constexpr const char* kSparkle = R"(<?xml version="1.0" encoding="UTF-8"?>
   <key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.85</real><key>startColorBlue</key><real>0.2</real>
   <key>endColorRed</key><real>1</real><key>endColorGreen</key><real>0.3</real><key>endColorBlue</key><real>0.6</real>
   <key>endColorAlpha</key><real>0</real>
-  <key>additive</key><true/>
 </dict>
 </plist>
 )";

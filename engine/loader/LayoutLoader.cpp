@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -68,7 +69,7 @@ const std::unordered_set<std::string>& kindFields(Kind kind) {
                                                            "fontSize", "textColor", "enabled", "bright"};
     static const std::unordered_set<std::string> text = {"text", "font", "fontSize", "textColor", "align",
                                                          "maxWidth"};
-    static const std::unordered_set<std::string> bmfont = {"text", "font"};
+    static const std::unordered_set<std::string> bmfont = {"text", "font", "align", "maxWidth"};
     static const std::unordered_set<std::string> atlas = {"text", "atlas"};
     static const std::unordered_set<std::string> check = {"normal", "cross", "selected", "enabled"};
     static const std::unordered_set<std::string> field = {"text", "placeholder", "font", "fontSize", "textColor"};
@@ -111,6 +112,7 @@ private:
     std::optional<bool> flag(const Json& object, const char* node, const char* field) const;
     std::optional<int> integer(const Json& object, const char* node, const char* field, int low, int high) const;
     std::optional<Color3B> color(const Json& object, const char* node, const char* field) const;
+    std::optional<TextAlignment> alignment(const Json& object, const char* node) const;
     // {"file": path} or {"frame": name}
     bool image(const Json& object, const char* node, const char* field, std::string& name, ImageKind& kind) const;
 
@@ -212,6 +214,20 @@ std::optional<Color3B> Builder::color(const Json& object, const char* node, cons
     return Color3B{static_cast<std::uint8_t>(digits[0] * 16 + digits[1]),
                    static_cast<std::uint8_t>(digits[2] * 16 + digits[3]),
                    static_cast<std::uint8_t>(digits[4] * 16 + digits[5])};
+}
+
+std::optional<TextAlignment> Builder::alignment(const Json& object, const char* node) const {
+    const std::optional<std::string> align = text(object, node, "align");
+    if (!align)
+        return std::nullopt;
+    if (*align == "left")
+        return TextAlignment::Left;
+    if (*align == "center")
+        return TextAlignment::Center;
+    if (*align == "right")
+        return TextAlignment::Right;
+    warn(node, "align", "is not left, center or right; ignored");
+    return std::nullopt;
 }
 
 bool Builder::image(const Json& object, const char* node, const char* field, std::string& name,
@@ -335,6 +351,10 @@ Node* Builder::makeNode(Kind kind, const Json& object, const char* name) {
     }
     case Kind::TextBMFont: {
         TextBMFont* label = TextBMFont::create();
+        if (std::optional<float> width = number(object, name, "maxWidth"); width && *width >= 0)
+            label->setMaxLineWidth(*width);
+        if (std::optional<TextAlignment> align = alignment(object, name))
+            label->setAlignment(*align);
         if (std::optional<std::string> font = text(object, name, "font"))
             label->setFntFile(*font);
         if (std::optional<std::string> value = text(object, name, "text"))
@@ -403,16 +423,8 @@ void Builder::applyText(Text* label, const Json& object, const char* name) {
         label->setFontSize(*size);
     if (std::optional<Color3B> textColor = color(object, name, "textColor"))
         label->setTextColor(*textColor);
-    if (std::optional<std::string> align = text(object, name, "align")) {
-        if (*align == "left")
-            label->setTextHorizontalAlignment(TextAlignment::Left);
-        else if (*align == "center")
-            label->setTextHorizontalAlignment(TextAlignment::Center);
-        else if (*align == "right")
-            label->setTextHorizontalAlignment(TextAlignment::Right);
-        else
-            warn(name, "align", "is not left, center or right; ignored");
-    }
+    if (std::optional<TextAlignment> align = alignment(object, name))
+        label->setTextHorizontalAlignment(*align);
     if (std::optional<float> width = number(object, name, "maxWidth"); width && *width >= 0)
         label->setMaxLineWidth(*width);
     if (std::optional<std::string> value = text(object, name, "text"))
@@ -649,6 +661,19 @@ Node* LayoutLoader::loadFromString(std::string_view json, const std::string& sou
     if (root == top.MemberEnd()) {
         log("LayoutLoader: %s has no root node", source.c_str());
         return nullptr;
+    }
+    // The sheets whose frames the nodes name, loaded first (each once per process).
+    if (auto sheets = top.FindMember("sheets"); sheets != top.MemberEnd()) {
+        if (!sheets->value.IsArray()) {
+            log("LayoutLoader: %s: sheets is not an array; ignored", source.c_str());
+        } else {
+            for (const Json& sheet : sheets->value.GetArray()) {
+                if (sheet.IsString())
+                    SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.GetString());
+                else
+                    log("LayoutLoader: %s: a sheet is not a text; ignored", source.c_str());
+            }
+        }
     }
     Builder builder(source);
     Node* tree = builder.build(root->value, 0);

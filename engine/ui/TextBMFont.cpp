@@ -27,9 +27,23 @@ void TextBMFont::setString(const std::string& text) {
     rebuild();
 }
 
+void TextBMFont::setMaxLineWidth(float width) {
+    if (width < 0 || width == maxLineWidth_)
+        return;
+    maxLineWidth_ = width;
+    rebuild();
+}
+
+void TextBMFont::setAlignment(TextAlignment alignment) {
+    if (alignment == alignment_)
+        return;
+    alignment_ = alignment;
+    rebuild();
+}
+
 void TextBMFont::rebuild() {
     // A new label rather than a changed one: clones may share the old one.
-    label_ = fntFile_.empty() ? nullptr : LabelBMFont::create(text_, fntFile_);
+    label_ = fntFile_.empty() ? nullptr : LabelBMFont::create(text_, fntFile_, maxLineWidth_, alignment_);
     setContentSize(label_ ? label_->getContentSize() : Size{});
 }
 
@@ -39,6 +53,8 @@ void TextBMFont::copySpecialProperties(const Widget* model) {
         return;
     fntFile_ = label->fntFile_;
     text_ = label->text_;
+    maxLineWidth_ = label->maxLineWidth_;
+    alignment_ = label->alignment_;
     label_ = label->label_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/LabelText.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ public:
     const std::string& getFntFile() const { return fntFile_; }
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
+    // Lines wrap at this width in points; 0 (the default) breaks only at newlines.
+    void setMaxLineWidth(float width);
+    void setAlignment(TextAlignment alignment);
 
     void draw(Renderer& renderer, const AffineTransform& toWorld, const Color4B& color) override;
 
@@ -29,6 +33,8 @@ private:
 
     std::string fntFile_;
     std::string text_;
+    float maxLineWidth_ = 0;
+    TextAlignment alignment_ = TextAlignment::Left;
     Retained<Node> label_;  // not a child; rebuilt on change, so copies may share it
 };
 

@@ -30,9 +30,11 @@ inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// A folder for files the readers need, made once per process and holding the sheet image.
+// A folder for files the readers need, made once per process, holding the sheet image and
+// removed at exit.
 inline const std::string& scratchDir() {
-    static const std::string dir = [] {
+    // Never destroyed, so the exit handler below can still read it.
+    static const std::string* dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "dentist-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
@@ -43,11 +45,11 @@ inline const std::string& scratchDir() {
         SDL_FreeSurface(surface);
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(scratchDir(), ignored);
+            std::filesystem::remove_all(*dir, ignored);
         });
-        return pattern;
+        return new std::string(pattern);
     }();
-    return dir;
+    return *dir;
 }
 
 inline void quiet() {

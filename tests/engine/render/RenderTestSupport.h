@@ -90,20 +90,21 @@ inline bool writePng(const std::string& path, int wide, int high,
 
 inline engine::Color4B solid(const engine::Color3B& c) { return {c, 255}; }
 
-// The one headless GL context of the test process, made on first use.
+// The one headless GL context of the test process, made on first use. It is never torn down:
+// unloading the GL driver at exit would hide its allocations from the leak checker's view.
 struct HeadlessGl {
     std::unique_ptr<engine::GlesContext> context;
     std::unique_ptr<engine::GlesRenderer> renderer;
 
     static HeadlessGl& get() {
-        static HeadlessGl gl = [] {
-            HeadlessGl made;
-            made.context = engine::GlesContext::create(false, "render tests", 640, 960);
-            if (made.context)
-                made.renderer = engine::GlesRenderer::create();
+        static HeadlessGl* gl = [] {
+            auto* made = new HeadlessGl();
+            made->context = engine::GlesContext::create(false, "render tests", 640, 960);
+            if (made->context)
+                made->renderer = engine::GlesRenderer::create();
             return made;
         }();
-        return gl;
+        return *gl;
     }
 };
 

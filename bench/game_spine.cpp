@@ -1,0 +1,126 @@
+// The game's spine: launch to the logo's first drawn frame, the switch from the logo to the
+// menu, and one frame of the idle menu (logic only, and drawn by the GLES2 renderer on a
+// headless context when the machine can make one).
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/gles2/GlesContext.h"
+#include "engine/render/gles2/GlesRenderer.h"
+#include "engine/render/null/NullRenderer.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameManager.h"
+#include "game/app/LayerManager.h"
+#include "game/ui/NodeHelper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A fresh writable directory for the whole run, removed at exit.
+const std::string& dataDir() {
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dentist-bench-XXXXXX").string();
+        return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
+    }();
+    return dir;
+}
+
+void launch(engine::Renderer* renderer) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({});
+    files.setResourceRoot(DENTIST_RESOURCES_DIR);
+    files.setWritablePath(dataDir());
+    engine::Device::setLanguageOverride("en");
+    engine::Audio::install(nullptr);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setFrameSize({640, 960});
+    director->setRenderer(renderer);
+    director->setDrawEveryFrame(renderer != nullptr);
+    GameApp::LaunchOptions options;
+    options.seed = 1;
+    options.contentUpdate = false;
+    GameApp::getInstance()->applicationDidFinishLaunching(options);
+}
+
+void shutDown() {
+    engine::Director* director = engine::Director::getInstance();
+    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
+    director->reset();
+    director->setRenderer(nullptr);
+    GameManager::purgeInstance();
+    LayerManager::getInstance()->clear();
+    NodeHelper::removeAllImgRes();
+    engine::KeyValueStore::getInstance().close();
+}
+
+void frames(int count) {
+    for (int i = 0; i < count; ++i)
+        engine::Director::getInstance()->mainLoop(kFrame);
+}
+
+void BM_LaunchToFirstLogoFrame(benchmark::State& state) {
+    engine::NullRenderer renderer;
+    for (auto _ : state) {
+        launch(&renderer);
+        frames(1);
+        state.PauseTiming();
+        shutDown();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LaunchToFirstLogoFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchLogoToMenu(benchmark::State& state) {
+    engine::NullRenderer renderer;
+    launch(&renderer);
+    for (auto _ : state) {
+        GameManager::getInstance()->execute(ExecuteType_Head, nullptr);
+        frames(1);
+        state.PauseTiming();
+        GameManager::getInstance()->execute(ExecuteType_Logo, nullptr);
+        frames(1);
+        state.ResumeTiming();
+    }
+    shutDown();
+}
+BENCHMARK(BM_SwitchLogoToMenu)->Unit(benchmark::kMillisecond);
+
+void BM_IdleMenuFrameLogic(benchmark::State& state) {
+    launch(nullptr);
+    frames(60 * 8);  // past the logo and the menu's entrance
+    for (auto _ : state)
+        engine::Director::getInstance()->mainLoop(kFrame);
+    shutDown();
+}
+BENCHMARK(BM_IdleMenuFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleMenuFrameRendered(benchmark::State& state) {
+    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
+    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no headless GLES2 context on this machine");
+        return;
+    }
+    launch(renderer.get());
+    engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
+    frames(60 * 8);
+    for (auto _ : state) {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        context->swap();
+    }
+    shutDown();
+}
+BENCHMARK(BM_IdleMenuFrameRendered)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+// Small steps that the patient selection, the sticker picker and the gold prompts share.
+namespace screenhelpers {
+
+// A sprite or an image widget shows the cached frame; anything else is left as it is.
+void showFrame(engine::Node* node, const std::string& frame);
+// A text, bitmap-font text or character-map widget shows the text.
+void showText(engine::Node* node, const std::string& text);
+// The centre of the visible area in world points.
+engine::Vec2 visibleCentre();
+// Credits `amount` gold through the reward animation at the centre of the visible area, on the
+// running scene (so it outlives the current screen), above everything else.
+void payReward(int amount);
+
+}  // namespace screenhelpers
