@@ -171,8 +171,7 @@ int runPlatform(const Options& options) {
 
     shutdown(director);
     renderer.reset();
-    context.reset();
-    SDL_Quit();
+    context.release();
     if (!options.screenshot.empty() && !screenshotWritten)
         return 1;
     return 0;

@@ -136,15 +136,37 @@ bool writeText(const std::string& path, const std::string& text) {
     return true;
 }
 
+// SDL_ttf started (it counts starts) and one font opened, both closed again at scope exit.
+class TtfSession {
+public:
+    TtfSession() : started_(TTF_Init() == 0) {}
+    ~TtfSession() {
+        if (font_)
+            TTF_CloseFont(font_);
+        if (started_)
+            TTF_Quit();
+    }
+    TtfSession(const TtfSession&) = delete;
+    TtfSession& operator=(const TtfSession&) = delete;
+
+    TTF_Font* open(int pixelSize) {
+        font_ = started_ ? TTF_OpenFont(kFontFile, pixelSize) : nullptr;
+        if (!font_)
+            log("demo: cannot open %s: %s", kFontFile, TTF_GetError());
+        return font_;
+    }
+
+private:
+    bool started_;
+    TTF_Font* font_ = nullptr;
+};
+
 // A bitmap font of printable ASCII, rasterised with SDL_ttf into one page.
 bool writeBitmapFont(const std::string& folder) {
-    if (!TTF_WasInit() && TTF_Init() != 0)
+    TtfSession ttf;
+    TTF_Font* font = ttf.open(30);
+    if (!font)
         return false;
-    TTF_Font* font = TTF_OpenFont(kFontFile, 30);
-    if (!font) {
-        log("demo: cannot open %s: %s", kFontFile, TTF_GetError());
-        return false;
-    }
     constexpr int kPageWide = 512;
     const int lineHeight = TTF_FontLineSkip(font);
     const int glyphHeight = TTF_FontHeight(font);
@@ -182,15 +204,13 @@ bool writeBitmapFont(const std::string& folder) {
                       p.code, p.x, p.y, p.w, p.surface ? glyphHeight : 0, p.advance);
         fnt += line;
     }
-    TTF_CloseFont(font);
     return page.save(folder + "/font.png") && writeText(folder + "/font.fnt", fnt);
 }
 
 // Ten cells of 32 x 44 pixels with the digits 0 to 9, gold with a dark rim.
 bool writeDigitStrip(const std::string& folder) {
-    if (!TTF_WasInit() && TTF_Init() != 0)
-        return false;
-    TTF_Font* font = TTF_OpenFont(kFontFile, 36);
+    TtfSession ttf;
+    TTF_Font* font = ttf.open(36);
     if (!font)
         return false;
     constexpr int kCellWide = 32, kCellHigh = 44;
@@ -209,7 +229,6 @@ bool writeDigitStrip(const std::string& folder) {
         SDL_FreeSurface(rim);
         SDL_FreeSurface(fill);
     }
-    TTF_CloseFont(font);
     return strip.save(folder + "/digits.png");
 }
 

@@ -20,28 +20,45 @@ constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-
 constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr int kMaxPixelSize = 512;  // beyond this a label is a texture too big to be meant
 
-// Open fonts by (file, pixel size), kept for the whole process (SDL_ttf closes nothing at exit).
-TTF_Font* openFont(const char* file, int pixelSize) {
-    // Never destroyed: the open fonts stay reachable at exit, so leak checkers stay quiet.
-    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
-    static bool initialised = false;
-    if (!initialised) {
-        if (TTF_Init() != 0) {
-            log("LabelTTF: SDL_ttf does not start: %s", TTF_GetError());
+// Open fonts by (file, pixel size), kept until the process ends; closed then so that leak
+// checkers see every font go.
+class FontCache {
+public:
+    ~FontCache() {
+        for (auto& [key, font] : fonts_)
+            TTF_CloseFont(font);
+        if (initialised_)
+            TTF_Quit();
+    }
+
+    TTF_Font* open(const char* file, int pixelSize) {
+        if (!initialised_) {
+            if (TTF_Init() != 0) {
+                log("LabelTTF: SDL_ttf does not start: %s", TTF_GetError());
+                return nullptr;
+            }
+            initialised_ = true;
+        }
+        const auto key = std::make_pair(std::string(file), pixelSize);
+        if (auto found = fonts_.find(key); found != fonts_.end())
+            return found->second;
+        TTF_Font* font = TTF_OpenFont(file, pixelSize);
+        if (!font) {
+            log("LabelTTF: cannot open font %s: %s", file, TTF_GetError());
             return nullptr;
         }
-        initialised = true;
+        fonts_.emplace(key, font);
+        return font;
     }
-    const auto key = std::make_pair(std::string(file), pixelSize);
-    if (auto found = fonts.find(key); found != fonts.end())
-        return found->second;
-    TTF_Font* font = TTF_OpenFont(file, pixelSize);
-    if (!font) {
-        log("LabelTTF: cannot open font %s: %s", file, TTF_GetError());
-        return nullptr;
-    }
-    fonts.emplace(key, font);
-    return font;
+
+private:
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    bool initialised_ = false;
+};
+
+TTF_Font* openFont(const char* file, int pixelSize) {
+    static FontCache cache;
+    return cache.open(file, pixelSize);
 }
 
 int wrappedAlign(TextAlignment alignment) {

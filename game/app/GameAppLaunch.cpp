@@ -12,6 +12,7 @@
 #include "game/data/PublicData.h"
 #include "game/data/TRUserData.h"
 #include "game/services/Upgrade.h"
+#include "game/screens/UIVideo.h"
 #include "game/services/VideoAdBase.h"
 #include "game/services/VyBaseManagement.h"
 #include "game/text/LocaLanguage.h"
@@ -36,8 +37,8 @@ bool GameApp::applicationDidFinishLaunching(const LaunchOptions& options) {
     if (!store.isOpen() && !store.open(files.getWritablePath() + kStoreFile))
         engine::log("GameApp: no progress store; this run remembers nothing");
 
-    // The share kit has no user here; the video button and its configuration come later.
-    engine::log("GameApp: the video-reward button is not built yet");
+    // The share kit has no user here.
+    UIVideo::initVideo();
     Upgrade::setContentReloader([] { PublicData::getInstance()->initData(); });
     if (options.contentUpdate)
         Upgrade::getInstance()->init();

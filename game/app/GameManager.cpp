@@ -6,6 +6,8 @@
 #include "game/app/LayerManager.h"
 #include "game/screens/UIHead.h"
 #include "game/screens/UILogo.h"
+#include "game/screens/UISelRole.h"
+#include "game/treatment/UITeeth.h"
 #include "game/ui/BaseLayer.h"
 #include "game/ui/NodeHelper.h"
 
@@ -64,12 +66,8 @@ void GameManager::execute(ExecuteType type, void* param) {
     switch (type) {
     case ExecuteType_Logo: screen = UILogo::create(param); break;
     case ExecuteType_Head: screen = UIHead::create(param); break;
-    case ExecuteType_SelRole:
-        engine::log("GameManager: the patient selection is not built yet");
-        break;
-    case ExecuteType_Teeth:
-        engine::log("GameManager: the treatment scene is not built yet");
-        break;
+    case ExecuteType_SelRole: screen = UISelRole::create(param); break;
+    case ExecuteType_Teeth: screen = UITeeth::create(param); break;
     default:
         engine::log("GameManager: no screen of type %d", static_cast<int>(type));
         break;

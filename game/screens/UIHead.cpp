@@ -16,6 +16,8 @@
 #include "game/app/GameManager.h"
 #include "game/data/PublicData.h"
 #include "game/data/TRUserData.h"
+#include "game/screens/UIActivity.h"
+#include "game/screens/UIVideo.h"
 #include "game/sidescreens/UIReward.h"
 #include "game/text/LocaLanguage.h"
 #include "game/ui/BaseNode.h"
@@ -125,7 +127,9 @@ void UIHead::initLayer() {
         button->setVisible(false);
     }
 
-    engine::log("UIHead: the video-reward button is not built yet");
+    engine::Vec2 videoAt(visible.width - 142.85715f, 62.42497f);
+    if (UIVideo* video = UIVideo::create(&videoAt))
+        addChild(video);
 }
 
 void UIHead::createInAnimate() {
@@ -210,7 +214,8 @@ void UIHead::offerActivity() {
     const std::string activity = GameApp::getInstance()->getOnLineConfig_String("OnLine_Activity");
     if (activity.empty() || activity == "false" || TRUserData::getActivityStutas(activity, false))
         return;
-    engine::log("UIHead: the activity gift %s is not built yet", activity.c_str());
+    if (UIActivity* gift = UIActivity::create(nullptr))
+        addChild(gift);
 }
 
 void UIHead::updateMoreGames() {

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Retained.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
 #include "game/ui/BaseLayer.h"
 
 #include <set>
@@ -13,7 +14,6 @@ class BaseNode;
 namespace engine {
 class ImageView;
 class Node;
-class Sprite;
 class Widget;
 }  // namespace engine
 

@@ -41,6 +41,28 @@ void main() {
 }
 )";
 
+// Untinted batches (every vertex opaque white, the usual sprite) skip the colour: on a software
+// rasteriser the extra varying and multiply per pixel are a large share of the frame.
+const char* const kPlainVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // Only stencil masks with an alpha threshold pay for the discard.
 const char* const kAlphaTestFragmentShader = R"(
 precision mediump float;
@@ -153,8 +175,8 @@ bool writePicture(const std::vector<std::uint8_t>& rgba, int wide, int high, con
 }  // namespace
 
 struct GlesRenderer::Gl {
-    GLuint program = 0, alphaTestProgram = 0;
-    GLint projection = -1, alphaTestProjection = -1, alphaThreshold = -1;
+    GLuint program = 0, plainProgram = 0, alphaTestProgram = 0;
+    GLint projection = -1, plainProjection = -1, alphaTestProjection = -1, alphaThreshold = -1;
     GLuint vertexBuffer = 0, indexBuffer = 0;
     GLuint white = 0;  // 1 x 1 white texture for plain colour
     GLuint boundTexture = 0;
@@ -176,13 +198,15 @@ bool GlesRenderer::init() {
         return false;
     }
     gl_->program = link(kVertexShader, kFragmentShader);
+    gl_->plainProgram = link(kPlainVertexShader, kPlainFragmentShader);
     gl_->alphaTestProgram = link(kVertexShader, kAlphaTestFragmentShader);
-    if (!gl_->program || !gl_->alphaTestProgram)
+    if (!gl_->program || !gl_->plainProgram || !gl_->alphaTestProgram)
         return false;
     gl_->projection = glGetUniformLocation(gl_->program, "u_projection");
+    gl_->plainProjection = glGetUniformLocation(gl_->plainProgram, "u_projection");
     gl_->alphaTestProjection = glGetUniformLocation(gl_->alphaTestProgram, "u_projection");
     gl_->alphaThreshold = glGetUniformLocation(gl_->alphaTestProgram, "u_alphaThreshold");
-    for (GLuint program : {gl_->program, gl_->alphaTestProgram}) {
+    for (GLuint program : {gl_->program, gl_->plainProgram, gl_->alphaTestProgram}) {
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
     }
@@ -209,6 +233,7 @@ GlesRenderer::~GlesRenderer() {
     if (!gl_)
         return;
     glDeleteProgram(gl_->program);
+    glDeleteProgram(gl_->plainProgram);
     glDeleteProgram(gl_->alphaTestProgram);
     glDeleteBuffers(1, &gl_->vertexBuffer);
     glDeleteBuffers(1, &gl_->indexBuffer);
@@ -248,6 +273,8 @@ void GlesRenderer::beginFrame() {
     const float sx = 2.0f / visible_.width, sy = 2.0f / visible_.height;
     glUseProgram(gl_->alphaTestProgram);
     glUniform4f(gl_->alphaTestProjection, sx, sy, -1, -1);
+    glUseProgram(gl_->plainProgram);
+    glUniform4f(gl_->plainProjection, sx, sy, -1, -1);
     glUseProgram(gl_->program);
     glUniform4f(gl_->projection, sx, sy, -1, -1);
     gl_->currentProgram = gl_->program;
@@ -337,7 +364,9 @@ void GlesRenderer::flush() {
         return;
     bindTexture(batchTexture_);
     applyBlend(batchBlend_);
-    const GLuint program = batchThreshold_ >= 0 ? gl_->alphaTestProgram : gl_->program;
+    const GLuint program = batchThreshold_ >= 0 ? gl_->alphaTestProgram
+                           : batchTinted_      ? gl_->program
+                                               : gl_->plainProgram;
     if (program != gl_->currentProgram) {
         glUseProgram(program);
         gl_->currentProgram = program;
@@ -360,6 +389,19 @@ void GlesRenderer::flush() {
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();
+    batchTinted_ = false;
+}
+
+void GlesRenderer::noteTint(const Vertex* vertices, std::size_t count) {
+    if (batchTinted_)
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Color4B& c = vertices[i].color;
+        if ((c.r & c.g & c.b & c.a) != 255) {
+            batchTinted_ = true;
+            return;
+        }
+    }
 }
 
 // Starts a new batch when the state differs or the vertices would not fit 16-bit indices.
@@ -387,8 +429,9 @@ void GlesRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* qu
         const std::size_t room = (kMaxVertices - vertices_.size()) / 4;
         const std::size_t taken = std::min(chunk, room);
         auto base = static_cast<std::uint16_t>(vertices_.size());
-        vertices_.insert(vertices_.end(), reinterpret_cast<const Vertex*>(quads),
-                         reinterpret_cast<const Vertex*>(quads + taken));
+        const auto* first = reinterpret_cast<const Vertex*>(quads);
+        noteTint(first, taken * 4);
+        vertices_.insert(vertices_.end(), first, first + taken * 4);
         for (std::size_t i = 0; i < taken; ++i, base = static_cast<std::uint16_t>(base + 4)) {
             // Quad order is tl, bl, tr, br: two triangles sharing the bl-tr diagonal.
             const std::uint16_t tri[6] = {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
@@ -419,6 +462,7 @@ void GlesRenderer::drawTriangles(Texture2D* texture, BlendMode blend, const Vert
     if (!reserve(texture, blend, vertexCount, threshold))
         return;
     const auto base = static_cast<std::uint16_t>(vertices_.size());
+    noteTint(vertices, vertexCount);
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i)
         indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));

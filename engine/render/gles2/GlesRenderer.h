@@ -57,6 +57,7 @@ private:
     void applyBlend(BlendMode blend);
     void applyStencilTest();
     bool reserve(Texture2D* texture, BlendMode blend, std::size_t vertexCount, float alphaThreshold);
+    void noteTint(const Vertex* vertices, std::size_t count);
     void finishCaptures();
 
     struct Gl;  // GL object names
@@ -67,6 +68,7 @@ private:
     Texture2D* batchTexture_ = nullptr;  // link: the submitting node keeps it alive until endFrame flushes
     BlendMode batchBlend_ = BlendMode::Alpha;
     float batchThreshold_ = -1;
+    bool batchTinted_ = false;  // some vertex is not opaque white: the colour must be applied
 
     struct StencilLayer {
         bool inverted = false;
