@@ -264,10 +264,9 @@ void GlesRenderer::beginFrame() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil is cleared by the first mask that needs it; depth is never used.
+    glClear(GL_COLOR_BUFFER_BIT);
     glStencilMask(0);
 
     const float sx = 2.0f / visible_.width, sy = 2.0f / visible_.height;
@@ -502,8 +501,18 @@ void GlesRenderer::beginStencilMask(float alphaThreshold) {
         return;
     }
     const GLuint bit = 1u << layer;
+    glClearStencil(0);
+    if (layer == 0) {
+        // Nothing encloses this mask: clear the whole depth-stencil buffer, which software
+        // rasterisers do far faster than a masked clear.
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glStencilMask(bit);
+        glClear(GL_STENCIL_BUFFER_BIT);  // only this layer's bit, thanks to the write mask
+    }
     glStencilMask(bit);
-    glClear(GL_STENCIL_BUFFER_BIT);  // only this layer's bit, thanks to the write mask
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);

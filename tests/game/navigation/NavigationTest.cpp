@@ -105,14 +105,12 @@ TEST_F(Navigation, SwitchingTwiceLeavesOneScreenAndNoStaleLayers) {
     EXPECT_TRUE(heard_.empty());
 }
 
-TEST_F(Navigation, ScreensNotBuiltYetLeaveTheRootEmptyWithALogLine) {
-    for (ExecuteType type : {ExecuteType_SelRole, ExecuteType_Teeth, static_cast<ExecuteType>(7)}) {
-        GameManager::getInstance()->execute(type, nullptr);
-        EXPECT_EQ(GameManager::getInstance()->getChildrenCount(), 0u);
-        EXPECT_TRUE(LayerManager::getInstance()->getLayerList().empty());
-        EXPECT_EQ(game_.screen(), "");
-    }
-    EXPECT_TRUE(game_.log().contains("patient selection is not built yet"));
+TEST_F(Navigation, UnknownScreenTypeLeavesTheRootEmpty) {
+    GameManager::getInstance()->execute(static_cast<ExecuteType>(7), nullptr);
+    EXPECT_EQ(GameManager::getInstance()->getChildrenCount(), 0u);
+    EXPECT_TRUE(LayerManager::getInstance()->getLayerList().empty());
+    EXPECT_EQ(game_.screen(), "");
+    EXPECT_TRUE(game_.log().contains("GameManager: no screen of type 7"));
 }
 
 }  // namespace

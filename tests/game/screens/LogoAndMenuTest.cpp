@@ -81,13 +81,15 @@ TEST_F(Menu, EntranceEndsWithEverythingShownAndTheBrushBrushing) {
     EXPECT_FALSE(game_.find("Button_Free")->isVisible());
 }
 
-TEST_F(Menu, StartActsOnceThenAsksForThePatientSelection) {
+TEST_F(Menu, StartActsOnceThenOpensThePatientSelection) {
     ASSERT_TRUE(game_.tap("Button_Start"));
-    game_.tap("Button_Start");  // its touch is off during the squash
+    std::string why;
+    EXPECT_FALSE(game_.tap("Button_Start", &why)) << "its touch is off during the squash";
     EXPECT_EQ(game_.audio().effects.size(), 1u);
     EXPECT_EQ(game_.audio().effects.front().file, "Sound/btn_click.wav");
+    EXPECT_EQ(game_.screen(), "UIHead");
     game_.step(kPressSeconds);
-    EXPECT_EQ(logLinesWith("patient selection is not built yet"), 1);
+    EXPECT_EQ(game_.screen(), "UISelRole");
 }
 
 TEST_F(Menu, MusicSwitchSilencesAndRestoresAndSurvivesARestart) {
@@ -197,7 +199,7 @@ TEST_P(OnlineSwitches, DecideThePromotionButtonAndTheActivityGift) {
     game.step(kLogoSeconds + kEntranceSeconds);
     ASSERT_EQ(game.screen(), "UIHead");
     EXPECT_EQ(game.find("Button_Free")->isVisible(), c.promotionShown);
-    EXPECT_EQ(game.log().contains("activity gift"), c.activityOffered);
+    EXPECT_EQ(game.dialogUp("UIActivity"), c.activityOffered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, OnlineSwitches, testing::ValuesIn(kOnlineCases),
@@ -209,7 +211,7 @@ TEST(MenuOnline, CollectedActivityIsNotOfferedAgain) {
     HeadlessGame game(options);
     engine::KeyValueStore::getInstance().setBoolForKey("spring", true);
     game.step(kLogoSeconds + kEntranceSeconds);
-    EXPECT_FALSE(game.log().contains("activity gift"));
+    EXPECT_FALSE(game.dialogUp("UIActivity"));
 }
 
 TEST(MenuOnline, NewMarkShowsWhileSomePromotedAppIsNotInstalled) {

@@ -1,4 +1,5 @@
-// layout_viewer LAYOUT OUT.png [--size WxH] [--search DIR]... [--sheet SHEET.plist]...
+// layout_viewer LAYOUT OUT.png [--size WxH] [--scale FACTOR] [--search DIR]... [--sheet SHEET.plist]...
+// The scale is the content scale factor (the game runs at 0.83333).
 // Loads a layout (through the search paths, the built Resources folder first) and writes one
 // headless frame of it to a PNG. Exits 1 when the layout does not load or the PNG is not written.
 #include "engine/base/Log.h"
@@ -24,9 +25,13 @@ int main(int argc, char** argv) {
     }
     const std::string layout = argv[1], out = argv[2];
     int width = 640, height = 960;
+    float contentScale = 0.83333f;
     std::vector<std::string> searchPaths, sheets;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--size") == 0 && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2)
+            continue;
+        if (std::strcmp(argv[i], "--scale") == 0 && std::sscanf(argv[i + 1], "%f", &contentScale) == 1 &&
+            contentScale > 0)
             continue;
         if (std::strcmp(argv[i], "--search") == 0) {
             // Relative to where the viewer runs, not to the resource root.
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
     director->setFrameSize(context->getDrawableSize());
     director->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::FixedWidth);
     director->setRenderer(renderer.get());
+    director->setContentScaleFactor(contentScale);
     for (const std::string& sheet : sheets)
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
 
