@@ -2,7 +2,7 @@
 // headless: through our scene graph and GLES2 renderer, through SDL2's own renderer on its
 // GLES2 backend, and as a bare baseline (one vertex buffer, one glDrawElements, a minimal
 // shader). Every frame clears, draws and waits for the GPU (glFinish), so fill is measured too.
-// After the runs it prints each of ours / baseline and ours / SDL2.
+// After the runs it prints the median times and the ratios ours / bare and ours / SDL2.
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/render/SpriteFrame.h"
@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,8 +84,6 @@ struct Headless {
         return made;
     }
 };
-
-std::map<std::string, double> millisecondsPerFrame;  // run name -> mean real time per frame, in ms
 
 void ours(benchmark::State& state) {
     Headless& gl = Headless::get();
@@ -278,17 +277,35 @@ void bare(benchmark::State& state) {
     glDeleteProgram(program);
 }
 
-// Collects the mean real time of each run for the closing ratios.
+// Collects the real time of each run for the closing ratios: the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                millisecondsPerFrame[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
+                times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
     }
-};
+    // Milliseconds per frame; 0 when the run did not happen.
+    double median(const std::string& name) {
+        if (auto found = medians_.find(name); found != medians_.end())
+            return found->second;
+        std::vector<double>& times = times_[name];
+        if (times.empty())
+            return 0;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
 
+private:
+    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
+};
 }  // namespace
 
 BENCHMARK(ours)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -296,20 +313,37 @@ BENCHMARK(sdl2)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(bare)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The machines are shared and llvmpipe uses every core, so by default the three ways take
+    // turns (random interleaving) over several repetitions; options given on the command line win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char minTime[] = "--benchmark_min_time=0.5";
+    auto given = [&](const char* prefix) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
+                return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions"))
+        args.insert(args.begin() + 1, repetitions);
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.insert(args.begin() + 1, interleave);
+    if (!given("--benchmark_min_time"))
+        args.insert(args.begin() + 1, minTime);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* count : {"2000", "10000"}) {
-        auto time = [&](const char* way) {
-            auto found = millisecondsPerFrame.find(std::string(way) + "/" + count + "/real_time");
-            return found == millisecondsPerFrame.end() ? 0.0 : found->second;
-        };
+    for (const char* sprites : {"2000", "10000"}) {
+        auto time = [&](const char* way) { return reporter.median(std::string(way) + "/" + sprites + "/real_time"); };
         const double o = time("ours"), s = time("sdl2"), b = time("bare");
         if (o > 0 && s > 0 && b > 0)
-            std::printf("%s sprites: ours %.3f ms, SDL2 %.3f ms, bare %.3f ms; ours/bare %.3f, ours/SDL2 %.3f, bare/SDL2 %.3f\n",
-                        count, o, s, b, o / b, o / s, b / s);
+            std::printf("%s sprites (median ms per frame): ours %.2f, SDL2 %.2f, bare %.2f; "
+                        "ours/bare %.3f, ours/SDL2 %.3f, bare/SDL2 %.3f\n",
+                        sprites, o, s, b, o / b, o / s, b / s);
     }
     benchmark::Shutdown();
     return 0;

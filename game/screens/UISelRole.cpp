@@ -92,6 +92,8 @@ void UISelRole::updateGold() {
 }
 
 void UISelRole::updateStageButtonStutas() {
+    if (!root_)
+        return;
     bool currentFound = false;
     for (int n = 1; n <= kStages; ++n) {
         const int i = n - 1;
@@ -125,6 +127,9 @@ void UISelRole::updateStageButtonStutas() {
             setTouch(stage, false);
         }
     }
+    // Stages switched on here are routed too, whatever the layout's own touch settings were.
+    root_->resetWidgetTouchEvent("Img_Stage_");
+    root_->resetWidgetTouchEvent("Img_Head_");
     if (engine::Node* lock = find("Panel_Lock"))
         lock->setLocalZOrder(3);
     if (engine::Node* notice = find("Panel_Notice")) {

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 using gametest::GameOptions;
@@ -37,10 +35,6 @@ protected:
     std::string musicImage() const {
         auto* button = dynamic_cast<engine::Button*>(game_.find("Button_Music"));
         return button ? button->getNormalImage().getName() : "";
-    }
-    int logLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(game_.log().lines().begin(), game_.log().lines().end(),
-                                              [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
     int exitDialogs() const { return static_cast<int>(GameProbe::findAll("Button_OK").size()); }
 

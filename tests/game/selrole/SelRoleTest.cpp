@@ -1,3 +1,4 @@
+#include "engine/audio/recording/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/LabelBMFont.h"
@@ -8,6 +9,7 @@
 #include "game/app/GameProbe.h"
 #include "game/data/TRTeethData.h"
 #include "game/screens/UISelRole.h"
+#include "game/sidescreens/UIReward.h"
 #include "host/testing/FakeVideoPlugin.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
@@ -50,6 +52,12 @@ protected:
     std::string goldText() const {
         auto* text = dynamic_cast<engine::Text*>(game.find("Text_Gold"));
         return text ? text->getString() : "(none)";
+    }
+    // The head sits over the middle of its stage button; a finger takes the button's rim.
+    void tapStageButton(int n) {
+        engine::Node* stage = game.find("Img_Stage_" + std::to_string(n));
+        const engine::Size size = stage->getContentSize();
+        game.tapAt(stage->convertToWorldSpace({size.width * 0.5f, size.height * 0.1f}));
     }
     int gold() const { return store().getIntegerForKey("Gold", -1); }
     bool lockShown() const {
@@ -112,7 +120,8 @@ TEST_F(SelRole, LockedKoalaIgnoresItsHeadUntilBought) {
     screen()->onTouchEvent(head, "Img_Head_6", engine::TouchPhase::Ended);
     game.step(1);
     EXPECT_FALSE(screen()->isBusy());
-    EXPECT_EQ(game.audio().effects, std::vector<std::string>{"Sound/btn_click.wav"});
+    ASSERT_EQ(game.audio().effects.size(), 1u);
+    EXPECT_EQ(game.audio().effects[0].file, "Sound/btn_click.wav");
 
     store().setIntegerForKey("Kaola", 1);
     screen()->onTouchEvent(head, "Img_Head_6", engine::TouchPhase::Ended);
@@ -159,7 +168,7 @@ TEST_F(SelRole, DoubleTapOnTheLockPaysOnce) {
 
 TEST_F(SelRole, StageTapShowsTheIntroductionThenTheTreatment) {
     open(0, 2);
-    ASSERT_TRUE(game.tap("Img_Stage_3"));
+    tapStageButton(3);
     EXPECT_TRUE(screen()->isBusy());
     game.tap("Img_Head_1");  // during the press: ignored
 
@@ -234,7 +243,9 @@ TEST_F(SelRole, AWonMiniGameIsPaidWhenThePackCloses) {
     game.step(0.2);
     EXPECT_EQ(goldText(), "11");
 
-    // The back press that closed the pack is swallowed; the next one leaves.
+    // The back press that closed the pack is swallowed; the next one leaves (once the reward
+    // animation, the newest layer while it runs, is gone).
+    game.step(UIReward::kSeconds);
     game.back();
     EXPECT_EQ(game.screen(), "UISelRole");
     game.back();
