@@ -217,3 +217,29 @@ TEST_F(SpriteDrawing, ContentScaleFactorTurnsPixelsIntoPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpriteDrawing, ResizedDrawableKeepsTheDesignWidth) {
+    GlesContext& context = *render_test::HeadlessGl::get().context;
+    context.setWindowSize(320, 240);
+    const Size drawable = context.getDrawableSize();
+    ASSERT_EQ(drawable, Size(320, 240));
+    Director* director = Director::getInstance();
+    director->setFrameSize(drawable);
+    EXPECT_EQ(director->getVisibleSize(), Size(640, 480));  // fixed width: the height follows
+
+    Sprite* sprite = Sprite::create(writeQuadrants(dir));
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    frame();
+    // Half a pixel per point now: the red quarter (90..100, 100..110) lands near pixel (47, 52).
+    EXPECT_TRUE(colorNear(at(47, 52), Color3B::RED));
+    EXPECT_TRUE(colorNear(at(53, 47), Color3B::YELLOW));
+    EXPECT_TRUE(colorNear(at(100, 100), Color3B::BLACK));
+
+    context.setWindowSize(640, 960);
+    director->setFrameSize(context.getDrawableSize());
+}
+
+}  // namespace

@@ -176,7 +176,7 @@ TEST_F(SelRole, StageTapShowsTheIntroductionThenTheTreatment) {
     EXPECT_EQ(TRTeethData::getInstance()->getRoleResPath(), "Vampire");
     EXPECT_EQ(TRTeethData::getInstance()->getRoleResIndex(), 2);
     EXPECT_EQ(frameOf("Img_Role"), "ImgRes/Photo_Vampire.png");
-    EXPECT_EQ(game.host().callsTo("showInterstitial").size(), 1u);
+    EXPECT_EQ(game.host().callsTo("showInterAdView").size(), 1u);
     engine::Node* notice = game.find("Panel_Notice");
     EXPECT_EQ(notice->getOpacity(), 178);
     EXPECT_TRUE(touchable("Panel_Notice"));
