@@ -10,7 +10,9 @@ namespace engine {
 
 class Texture2D;
 
-// One vertex in world space (design points), with colour and texture coordinates.
+// One vertex in world space (design points), with colour and texture coordinates. The colour
+// is straight alpha (not premultiplied) and multiplies the texel; textures hold premultiplied
+// pixels (Texture2D), so backends blend premultiplied.
 struct Vertex {
     float x = 0, y = 0;
     Color4B color;

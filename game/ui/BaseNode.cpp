@@ -4,8 +4,6 @@
 #include "engine/director/Director.h"
 #include "engine/loader/LayoutLoader.h"
 #include "engine/loader/NodeLookup.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Text.h"
@@ -14,35 +12,11 @@
 #include "engine/ui/Widget.h"
 #include "game/text/LocaLanguage.h"
 
-#include <rapidjson/document.h>
-
-namespace {
-
-// The sheets a layout names in its "sheets" list, loaded before the tree is built so that its
-// frames resolve (a sheet already loaded costs nothing).
-void loadLayoutSheets(const char* path) {
-    const std::string text = engine::FileUtils::getInstance().getStringFromFile(path);
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    if (document.HasParseError() || !document.IsObject())
-        return;  // the loader reports what is wrong with the file
-    const auto sheets = document.FindMember("sheets");
-    if (sheets == document.MemberEnd() || !sheets->value.IsArray())
-        return;
-    for (const rapidjson::Value& sheet : sheets->value.GetArray())
-        if (sheet.IsString())
-            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.GetString());
-}
-
-}  // namespace
-
 BaseNode::BaseNode() : self_(std::make_shared<BaseNode*>(this)) {}
 
 BaseNode::~BaseNode() { *self_ = nullptr; }
 
 BaseNode* BaseNode::create(const char* path, bool flag) {
-    if (path && engine::FileUtils::getInstance().isFileExist(path))
-        loadLayoutSheets(path);
     engine::Node* root = path ? engine::LayoutLoader::load(path) : nullptr;
     if (!root) {
         engine::log("can't find file(%s)", path ? path : "(null)");

@@ -146,7 +146,8 @@ protected:
         pixels_ = renderer->readPixels();
     }
 
-    // The colour at a design point (y up) of the last frame.
+    // The colour of the last frame at a pixel counted from the lower-left: a design point while
+    // the frame is 640 x 960.
     engine::Color4B at(float x, float y) const {
         const int wide = renderer->getFramePixelsWide(), high = renderer->getFramePixelsHigh();
         const int px = static_cast<int>(x), py = high - 1 - static_cast<int>(y);
