@@ -35,6 +35,10 @@ constexpr int kDesignHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kLongestStep = 0.1f;  // a stalled window must not make the game jump
 
+// The context (and SDL with it) stays until the process ends: unloading the GL driver earlier
+// leaves its allocations unreachable, which leak checkers report.
+engine::GlesContext* contextKeptUntilExit = nullptr;
+
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -171,7 +175,7 @@ int runPlatform(const Options& options) {
 
     shutdown(director);
     renderer.reset();
-    context.release();
+    contextKeptUntilExit = context.release();
     if (!options.screenshot.empty() && !screenshotWritten)
         return 1;
     return 0;

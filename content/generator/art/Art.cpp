@@ -15,6 +15,9 @@ const std::map<std::string, ArtFunction>& table() {
         registerUiArt(built);
         registerPatientArt(built);
         registerStickerArt(built);
+        registerTeethArt(built);
+        registerFaceArt(built);
+        registerPropArt(built);
         return built;
     }();
     return kTable;

@@ -13,5 +13,8 @@ using ArtTable = std::map<std::string, ArtFunction>;
 void registerUiArt(ArtTable& table);
 void registerPatientArt(ArtTable& table);
 void registerStickerArt(ArtTable& table);
+void registerTeethArt(ArtTable& table);
+void registerFaceArt(ArtTable& table);
+void registerPropArt(ArtTable& table);
 
 }  // namespace contentgen
