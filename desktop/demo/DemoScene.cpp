@@ -151,7 +151,7 @@ void addMenu(Scene* scene, float y, LabelBMFont* counter) {
     MenuItemImage* button = MenuItemImage::create("button.png", "button_on.png", "button_off.png",
                                                   [counter, presses](MenuItem*) {
                                                       ++*presses;
-                                                      Audio::get().playEffect("Sound/click.wav");
+                                                      Audio::get().playEffect("Sound/btn_click.wav");
                                                       if (counter)
                                                           counter->setString("Pressed " + std::to_string(*presses) +
                                                                              (*presses == 1 ? " time" : " times"));

@@ -62,6 +62,7 @@ void writeWav(const std::string& path, double seconds) {
 class AudioTest : public testing::Test {
 protected:
     void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device on machines without sound hardware
         std::string pattern = (std::filesystem::temp_directory_path() / "dentist-audio-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
