@@ -33,15 +33,19 @@ protected:
         dir_ = pattern;
         engine::FileUtils::getInstance().setWritablePath(dir_.string());
 
-        context_ = engine::GlesContext::create(false, "overlay test", 640, 960);
+        // One context and renderer for the whole process, never torn down: unloading the GL
+        // driver before exit hides its allocations from the leak checker, which then reports them.
+        static engine::GlesContext* context = engine::GlesContext::create(false, "overlay test", 640, 960).release();
+        static engine::GlesRenderer* renderer = context ? engine::GlesRenderer::create().release() : nullptr;
+        context_ = context;
+        renderer_ = renderer;
         ASSERT_NE(context_, nullptr) << "no headless OpenGL ES context";
-        renderer_ = engine::GlesRenderer::create();
         ASSERT_NE(renderer_, nullptr);
         engine::Director* director = engine::Director::getInstance();
         director->reset();
         director->setFrameSize(context_->getDrawableSize());
         director->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::FixedWidth);
-        director->setRenderer(renderer_.get());
+        director->setRenderer(renderer_);
         director->setDrawEveryFrame(true);
 
         host_ = std::make_unique<host::DesktopHost>();
@@ -92,8 +96,8 @@ protected:
     }
 
     fs::path dir_;
-    std::unique_ptr<engine::GlesContext> context_;
-    std::unique_ptr<engine::GlesRenderer> renderer_;
+    engine::GlesContext* context_ = nullptr;
+    engine::GlesRenderer* renderer_ = nullptr;
     std::unique_ptr<host::DesktopHost> host_;
     std::unique_ptr<host::DesktopVideoPlugin> videos_;
     engine::Retained<host::DesktopHostOverlay> overlay_;
