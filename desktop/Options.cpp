@@ -18,6 +18,17 @@ bool readPositive(const std::string& value, long& out, std::string& error) {
     return true;
 }
 
+bool readSeed(const std::string& value, std::optional<long>& out, std::string& error) {
+    long number = 0;
+    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || status != std::errc() || end != value.data() + value.size()) {
+        error = "expects a whole number, not \"" + value + "\"";
+        return false;
+    }
+    out = number;
+    return true;
+}
+
 bool readNonEmpty(const std::string& value, std::string& out, std::string& error) {
     if (value.empty()) {
         error = "expects a non-empty value";
@@ -27,14 +38,81 @@ bool readNonEmpty(const std::string& value, std::string& out, std::string& error
     return true;
 }
 
+bool readLanguage(const std::string& value, std::string& out, std::string& error) {
+    if (value != "en" && value != "zh") {
+        error = "expects en or zh, not \"" + value + "\"";
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool readSetting(const std::string& value, std::vector<std::string>& out, std::string& error) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        error = "expects KEY=VALUE, not \"" + value + "\"";
+        return false;
+    }
+    out.push_back(value);
+    return true;
+}
+
+bool flag(bool& target) { return target = true; }
+
+// Combinations that have no meaning.
+bool checkTogether(const Options& options, std::string& error) {
+    if (options.script.size() && options.autoplay) {
+        error = "--script and --autoplay cannot be used together";
+        return false;
+    }
+    if (options.monkey && (options.script.size() || options.autoplay || options.record.size())) {
+        error = "--monkey plays on its own: not with --script, --autoplay or --record";
+        return false;
+    }
+    if (!options.screenshots.empty() && !options.autoplay) {
+        error = "--screenshots needs --autoplay";
+        return false;
+    }
+    if (options.demo && (options.script.size() || options.autoplay || options.monkey || options.record.size() || options.seed ||
+                         options.language.size() || options.dataDir.size() || options.online.size())) {
+        error = "--demo runs the engine demo only and takes none of the game's options";
+        return false;
+    }
+    if (options.record.size() && options.record == options.script) {
+        error = "--record would overwrite the script it plays";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {"--help", nullptr, "show this help and exit",
-         [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+         [](Options& o, const std::string&, std::string&) { return flag(o.help); }},
         {"--headless", nullptr, "no window: draw offscreen (also when there is no display)",
-         [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
+         [](Options& o, const std::string&, std::string&) { return flag(o.headless); }},
+        {"--demo", nullptr, "run the engine's demo scene instead of the game",
+         [](Options& o, const std::string&, std::string&) { return flag(o.demo); }},
+        {"--lang", "en|zh", "the device language the game sees (default: from LC_ALL / LANG)",
+         [](Options& o, const std::string& v, std::string& e) { return readLanguage(v, o.language, e); }},
+        {"--data-dir", "DIR", "the game's writable folder (default: $XDG_DATA_HOME/dentist or ~/.local/share/dentist)",
+         [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.dataDir, e); }},
+        {"--seed", "S", "the game's random seed (default: the time)",
+         [](Options& o, const std::string& v, std::string& e) { return readSeed(v, o.seed, e); }},
+        {"--script", "FILE", "play the script FILE (see README.md), exit 0 at its end, 1 at a failing line",
+         [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.script, e); }},
+        {"--record", "FILE", "write the taps, drags and back presses of this run to FILE as a script",
+         [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.record, e); }},
+        {"--autoplay", nullptr, "let the bot play, printing one line per step; exit 0 when it is done",
+         [](Options& o, const std::string&, std::string&) { return flag(o.autoplay); }},
+        {"--monkey", "N", "headless: a seeded random player plays N events (with --seed S); exit 1 with a replay script on a fault",
+         [](Options& o, const std::string& v, std::string& e) { return readPositive(v, o.monkey, e) && flag(o.headless); }},
+        {"--screenshots", "DIR", "with --autoplay: save a picture per step into DIR (made when missing)",
+         [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.screenshots, e); }},
+        {"--online", "KEY=VALUE", "override a setting of the desktop host for this run (repeatable)",
+         [](Options& o, const std::string& v, std::string& e) { return readSetting(v, o.online, e); }},
         {"--frames", "N", "run N frames, then exit (headless: 1/60 s each, as fast as possible)",
          [](Options& o, const std::string& v, std::string& e) { return readPositive(v, o.frames, e); }},
         {"--screenshot", "FILE", "capture the last frame (the 1st without --frames) to FILE (.png, .jpg); exit 0 when written",
@@ -80,17 +158,35 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options, s
             return false;
         }
     }
-    return true;
+    return checkTogether(options, error);
 }
 
 std::string usageText(const std::string& program) {
     std::string text = "usage: " + program + " [options]\n\nOptions:\n";
     for (const OptionSpec& spec : optionTable()) {
         std::string left = std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : "");
-        left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
+        left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
         text += left + spec.help + "\n";
     }
     return text;
+}
+
+std::string languageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value && *value) {
+            const std::string locale = value;
+            return locale.rfind("zh", 0) == 0 ? "zh" : "en";
+        }
+    }
+    return "en";
+}
+
+std::string defaultDataDir(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && xdgDataHome[0] == '/')
+        return std::string(xdgDataHome) + "/dentist";
+    if (home && *home)
+        return std::string(home) + "/.local/share/dentist";
+    return "";
 }
 
 }  // namespace desktop

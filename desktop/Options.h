@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,19 @@ namespace desktop {
 struct Options {
     bool help = false;
     bool headless = false;
+    bool demo = false;       // the engine's demo scene instead of the game
     long frames = 0;         // frames to run, then exit; 0 runs until the window closes
     std::string screenshot;  // capture the last of `frames` frames to this PNG or JPEG file
     std::string resources;   // the Resources folder; "" = the one the build made
+    std::string language;    // "en" or "zh"; "" = from the desktop's locale
+    std::string dataDir;     // the game's writable folder; "" = the user's data folder
+    std::string script;      // play this script, then exit
+    std::string record;      // write the player's input to this script file
+    std::optional<long> seed;
+    bool autoplay = false;
+    long monkey = 0;  // events of the seeded random player (headless), then exit
+    std::string screenshots;          // the bot saves a picture per step into this folder
+    std::vector<std::string> online;  // KEY=VALUE overrides of the desktop host's settings
 };
 
 // One command-line option. New options are one more entry in optionTable().
@@ -27,9 +38,18 @@ struct OptionSpec {
 const std::vector<OptionSpec>& optionTable();
 
 // Reads the arguments after the program name: "--name value" or "--name=value". false with a
-// reason in `error` for an unknown option, a missing or invalid value.
+// reason in `error` for an unknown option, a missing or invalid value, or options that cannot
+// go together.
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
 
 std::string usageText(const std::string& program);
+
+// The game's language from the locale variables, in POSIX order (LC_ALL, LC_MESSAGES, LANG;
+// the first set and non-empty one counts): "zh" for a Chinese locale, else "en". nullptr
+// stands for an unset variable.
+std::string languageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
+// The user's data folder for the game: $XDG_DATA_HOME/dentist when that is an absolute path,
+// else $HOME/.local/share/dentist; "" when neither is known.
+std::string defaultDataDir(const char* xdgDataHome, const char* home);
 
 }  // namespace desktop

@@ -21,7 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace desktop {
 
@@ -89,8 +91,8 @@ engine::Size windowSizeOf(const engine::GlesContext& context) {
 }
 
 // Everything that holds GL objects goes before the context does.
-void shutdown(engine::Director& director) {
-    shutdownContent();
+void shutdown(engine::Director& director, Content& content) {
+    content.stop();
     director.reset();
     director.setRenderer(nullptr);
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
@@ -128,8 +130,24 @@ int runPlatform(const Options& options) {
             engine::Audio::install(std::move(mixer));
     }
 
-    if (!launchContent(options)) {
-        shutdown(director);
+    std::unique_ptr<Content> content = Content::create(options);
+    Platform platform;
+    platform.windowed = windowed;
+    platform.capture = [&renderer](const std::string& file, std::string*, std::function<void(bool)> done) {
+        renderer->captureNextFrame(file, [done = std::move(done)](bool success, const std::string&) {
+            if (done)
+                done(success);
+        });
+        return true;
+    };
+    if (context->isWindowed()) {
+        SDL_Window* window = static_cast<SDL_Window*>(context->getNativeWindow());
+        platform.setTitle = [window](const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); };
+    }
+    if (!content->start(platform)) {
+        shutdown(director, *content);
+        renderer.reset();
+        contextKeptUntilExit = context.release();
         return 1;
     }
 
@@ -146,7 +164,13 @@ int runPlatform(const Options& options) {
                 running = false;
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 director.setFrameSize(context->getDrawableSize());
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                content->background(true);
+            if (event.type == SDL_WINDOWEVENT &&
+                (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN))
+                content->background(false);
         }
+        content->beforeFrame();
         input.sendTilt(SDL_GetTicks() / 1000.0);
 
         if (frame == frames && !options.screenshot.empty()) {
@@ -164,6 +188,10 @@ int runPlatform(const Options& options) {
             lastTicks = now;
         }
         director.mainLoop(dt);
+        if (director.isEnding())
+            content->ending();
+        if (!content->afterFrame())
+            running = false;
         if (windowed) {
             context->swap();
             // Without vsync the swap returns at once: wait out the rest of the frame.
@@ -173,12 +201,14 @@ int runPlatform(const Options& options) {
         }
     }
 
-    shutdown(director);
+    content->loopEnded();
+    const int code = content->exitCode();
+    shutdown(director, *content);
     renderer.reset();
     contextKeptUntilExit = context.release();
     if (!options.screenshot.empty() && !screenshotWritten)
         return 1;
-    return 0;
+    return code;
 }
 
 }  // namespace desktop

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <string>
 
 namespace engine {
 
@@ -20,6 +22,10 @@ public:
 
     // Objects of every Ref type alive right now: the memory benchmark reads it.
     static std::size_t liveCount();
+    // Live objects by class, counting those made while type tracking is on. Off by default:
+    // then it costs one branch per object made or destroyed.
+    static void setTypeTracking(bool enabled);
+    static std::map<std::string, std::size_t> liveCountsByType();
 
 protected:
     Ref();

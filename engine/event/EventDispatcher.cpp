@@ -370,4 +370,6 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
 
 unsigned long EventDispatcher::getHandledTouchCount() const { return state_->handledTouches; }
 
+std::size_t EventDispatcher::getListenerCount() const { return state_->listeners.size(); }
+
 }  // namespace engine

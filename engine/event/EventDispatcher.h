@@ -126,6 +126,8 @@ public:
 
     // How many touch events some listener claimed or received since start (the monkey uses it).
     unsigned long getHandledTouchCount() const;
+    // Listeners registered now (the memory benchmark looks for leftovers).
+    std::size_t getListenerCount() const;
 
 private:
     struct State;

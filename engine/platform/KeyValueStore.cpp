@@ -49,8 +49,12 @@ struct KeyValueStore::Db {
     sqlite3* handle = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    int groupDepth = 0;
+    bool groupOpen = false;  // a transaction was begun for the outermost group
 
     ~Db() {
+        if (groupOpen)
+            sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         if (handle)
@@ -342,6 +346,26 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     store(db_->handle, db_->upsert, key, ValueType::Text, [&value](sqlite3_stmt* s) {
         sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     });
+}
+
+void KeyValueStore::beginGroup() {
+    std::lock_guard lock(mutex_);
+    if (!db_ || db_->groupDepth++ > 0)
+        return;
+    db_->groupOpen = sqlite3_exec(db_->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!db_->groupOpen)
+        log("KeyValueStore: cannot begin a group: %s; its writes commit one by one", sqlite3_errmsg(db_->handle));
+}
+
+void KeyValueStore::endGroup() {
+    std::lock_guard lock(mutex_);
+    if (!db_ || db_->groupDepth == 0 || --db_->groupDepth > 0 || !db_->groupOpen)
+        return;
+    db_->groupOpen = false;
+    if (sqlite3_exec(db_->handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log("KeyValueStore: cannot commit a group: %s", sqlite3_errmsg(db_->handle));
+        sqlite3_exec(db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void KeyValueStore::flush() {

@@ -38,9 +38,24 @@ public:
 
     void flush();  // everything written so far is on disk when this returns
 
+    // The sets made while a Group is alive commit as one transaction when the outermost group
+    // ends: a purchase's price and its goods land together or not at all.
+    class Group {
+    public:
+        explicit Group(KeyValueStore& store) : store_(store) { store_.beginGroup(); }
+        ~Group() { store_.endGroup(); }
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        KeyValueStore& store_;
+    };
+
 private:
     KeyValueStore();
     struct Db;  // sqlite3 handles, kept out of this header
+    void beginGroup();
+    void endGroup();
 
     mutable std::mutex mutex_;
     std::unique_ptr<Db> db_;

@@ -35,6 +35,7 @@ public:
     // frames remain.
     void removeUnusedSpriteFrames();
     std::size_t getSpriteFrameCount() const { return frames_.size(); }
+    std::size_t getSheetCount() const { return sheets_.size(); }
 
 private:
     SpriteFrameCache() = default;

@@ -29,6 +29,15 @@ struct Scheduler::UpdateEntry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
+std::size_t Scheduler::getScheduledCount() const {
+    std::size_t count = 0;
+    for (const auto& entry : updates_)
+        count += !entry->dead;
+    for (const auto& timer : timers_)
+        count += !timer->dead;
+    return count;
+}
+
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback update) {
     unscheduleUpdate(target);
     auto entry = std::make_unique<UpdateEntry>();

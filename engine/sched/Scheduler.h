@@ -47,6 +47,8 @@ public:
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
     bool isScheduled(const std::string& key, const void* target) const;
+    // Updates and callbacks still scheduled (the memory benchmark looks for leftovers).
+    std::size_t getScheduledCount() const;
 
     // A paused target's updates and callbacks wait; their time does not advance.
     void pauseTarget(const void* target);

@@ -68,6 +68,27 @@ engine::Widget* GameProbe::widgetAt(const engine::Vec2& point) {
     return nullptr;
 }
 
+std::vector<engine::Widget*> GameProbe::reachableWidgets() {
+    const std::vector<engine::Node*> nodes = frontToBack();
+    std::vector<engine::Widget*> touchable;
+    for (engine::Node* node : nodes) {
+        auto* widget = dynamic_cast<engine::Widget*>(node);
+        if (widget && takesTouches(widget))
+            touchable.push_back(widget);
+    }
+    std::vector<engine::Widget*> reachable;
+    for (engine::Widget* widget : touchable) {
+        const engine::Vec2 centre = centreOf(widget);
+        for (engine::Widget* front : touchable)
+            if (front->hitTest(centre)) {
+                if (front == widget)
+                    reachable.push_back(widget);
+                break;
+            }
+    }
+    return reachable;
+}
+
 engine::Widget* GameProbe::findTapTarget(const std::string& name, std::string* why) {
     bool named = false, shown = false;
     for (engine::Node* node : findAll(name)) {

@@ -3,7 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/ui/Widget.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameProbe.h"
 
 #include <cstdlib>
@@ -53,9 +55,11 @@ bool argumentsFit(const std::string& verb, std::size_t count) {
     if (verb == "tap")
         return count == 1 || count == 2;
     if (verb == "drag")
-        return count == 3;
-    if (verb == "back")
+        return count == 3 || count == 4;
+    if (verb == "back" || verb == "background" || verb == "foreground")
         return count == 0;
+    if (verb == "tilt")
+        return count == 3;
     if (verb == "expect-log")
         return count >= 1;
     if (verb == "expect-key")
@@ -64,7 +68,7 @@ bool argumentsFit(const std::string& verb, std::size_t count) {
 }
 
 bool isKnownVerb(const std::string& verb) {
-    for (const char* known : {"seed", "wait", "tap", "tap?", "drag", "back", "shot", "expect-screen", "expect-dialog",
+    for (const char* known : {"seed", "wait", "tap", "tap?", "drag", "back", "background", "foreground", "tilt", "shot", "expect-screen", "expect-dialog",
                               "expect-log", "expect-key"})
         if (verb == known)
             return true;
@@ -145,9 +149,14 @@ bool ScriptRunner::load(const std::string& text, std::string* error) {
         else if (command.verb == "tap" && command.words.size() == 2 &&
                  (!parseNumber(command.words[0], number) || !parseNumber(command.words[1], number)))
             problem = "tap X Y needs two numbers";
-        else if (command.verb == "drag" &&
+        else if (command.verb == "drag" && command.words.size() == 3 &&
                  (!parseNumber(command.words[1], number) || !parseNumber(command.words[2], number)))
             problem = "drag NAME X Y needs two numbers";
+        else if ((command.verb == "drag" && command.words.size() == 4) || command.verb == "tilt") {
+            for (const std::string& word : command.words)
+                if (!parseNumber(word, number))
+                    problem = command.verb == "tilt" ? "tilt X Y Z needs three numbers" : "drag X Y X Y needs four numbers";
+        }
         if (!problem.empty()) {
             if (error)
                 *error = "line " + std::to_string(lineNumber) + ": " + problem;
@@ -167,6 +176,10 @@ bool ScriptRunner::fail(const Command& command, const std::string& reason) {
 void ScriptRunner::echo(const std::string& text) const {
     if (echo_)
         echo_(text);
+}
+
+bool ScriptRunner::finished() const {
+    return next_ >= commands_.size() && !drag_ && gameTime() + kTimeSlack >= resumeAt_;
 }
 
 bool ScriptRunner::advance() {
@@ -223,6 +236,17 @@ bool ScriptRunner::run(const Command& command) {
         engine::log("script line %d: skipped tap? %s (%s)", command.line, words[0].c_str(), why.c_str());
         return true;
     }
+    if (verb == "drag" && words.size() == 4) {
+        Drag drag;
+        drag.from = {std::strtof(words[0].c_str(), nullptr), std::strtof(words[1].c_str(), nullptr)};
+        drag.to = {std::strtof(words[2].c_str(), nullptr), std::strtof(words[3].c_str(), nullptr)};
+        drag.startTime = gameTime();
+        drag.line = command.line;
+        echo("drag " + formatPoint(drag.from) + " to " + formatPoint(drag.to));
+        GameProbe::touchDown(drag.from);
+        drag_ = drag;
+        return true;
+    }
     if (verb == "drag") {
         engine::Widget* widget = GameProbe::findTapTarget(words[0], &why);
         if (!widget)
@@ -240,6 +264,24 @@ bool ScriptRunner::run(const Command& command) {
     if (verb == "back") {
         echo("back");
         GameProbe::pressBack();
+        return true;
+    }
+    if (verb == "background" || verb == "foreground") {
+        echo(verb);
+        if (verb == "background")
+            GameApp::getInstance()->applicationDidEnterBackground();
+        else
+            GameApp::getInstance()->applicationWillEnterForeground();
+        return true;
+    }
+    if (verb == "tilt") {
+        engine::Acceleration tilt;
+        tilt.x = std::strtod(words[0].c_str(), nullptr);
+        tilt.y = std::strtod(words[1].c_str(), nullptr);
+        tilt.z = std::strtod(words[2].c_str(), nullptr);
+        tilt.timestamp = gameTime();
+        echo("tilt " + command.rest);
+        engine::Director::getInstance()->getEventDispatcher()->dispatchAcceleration(tilt);
         return true;
     }
     if (verb == "shot") {

@@ -16,7 +16,11 @@
 //   tap NAME | tap? NAME   the front-most reachable widget of that name; tap? skips a missing one
 //   tap X Y                design points
 //   drag NAME X Y          press on the widget, move over 0.3 s, release at the point
+//   drag X Y X Y           the same from a point
 //   back
+//   background | foreground  the app leaves the screen, or comes back (no game time passes
+//                          in between, as the engine is stopped)
+//   tilt X Y Z             one accelerometer reading, in g
 //   shot FILE
 //   expect-screen NAME | expect-dialog NAME | expect-log TEXT | expect-key KEY VALUE
 // The program calls advance() before every frame; the first failing line stops the run.
@@ -43,7 +47,8 @@ public:
     // Runs every command that is due at the current game time. Returns true while commands
     // remain and none has failed.
     bool advance();
-    bool finished() const { return next_ >= commands_.size() && !drag_; }
+    // Every command has run, the last drag is released and the last wait is over.
+    bool finished() const;
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }  // "line N: reason"
 

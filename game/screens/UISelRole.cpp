@@ -238,8 +238,11 @@ void UISelRole::buyKaola() {
     const int gold = TRUserData::getPlayerGoldValue("Gold", 0);
     if (gold < kKaolaPrice)
         return;
-    TRUserData::setPlayerGoldValue("Gold", gold - kKaolaPrice);
-    store().setIntegerForKey("Kaola", 1);
+    {
+        engine::KeyValueStore::Group purchase(store());  // the price and the patient together
+        TRUserData::setPlayerGoldValue("Gold", gold - kKaolaPrice);
+        store().setIntegerForKey("Kaola", 1);
+    }
     if (engine::Node* lock = find("Panel_Lock")) {
         lock->setVisible(false);
         setTouch(lock, false);

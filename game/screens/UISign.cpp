@@ -132,8 +132,11 @@ void UISign::itemChosen(engine::Widget* item) {
     if (gold < kPrice)
         return;
     engine::Audio::get().playEffect("Sound/effect1.wav");
-    TRUserData::setPlayerGoldValue("Gold", gold - kPrice);
-    engine::KeyValueStore::getInstance().setIntegerForKey(lockKey(index), 1);
+    {
+        engine::KeyValueStore::Group purchase(engine::KeyValueStore::getInstance());  // price and sticker together
+        TRUserData::setPlayerGoldValue("Gold", gold - kPrice);
+        engine::KeyValueStore::getInstance().setIntegerForKey(lockKey(index), 1);
+    }
     if (engine::Node* lock = partOf(item, "Panel_Lock"))
         lock->setVisible(false);
     GameApp::getInstance()->trackEvent("TrackEvent_Sign");

@@ -12,10 +12,13 @@
 #include "game/app/GameManager.h"
 #include "game/data/TRTeethData.h"
 #include "game/data/TRUserData.h"
+#include "game/screens/UIVideo.h"
 #include "game/text/ToolHelper.h"
 #include "game/treatment/TreatmentNodes.h"
 #include "game/ui/BaseNode.h"
 #include "game/ui/NodeHelper.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -177,6 +180,7 @@ void UITeeth::updateTeeth() {
             if (!picture)
                 continue;  // the widget logged the missing frame
             picture->setName(kind);
+            picture->setAnchorPoint(image->getAnchorPoint());  // as a copy of the tooth would have
             picture->setFlippedX(image->isFlippedX());
             picture->setFlippedY(image->isFlippedY());
             const engine::Size size = image->getContentSize();
@@ -279,8 +283,11 @@ void UITeeth::initXijun() {
 
 void UITeeth::createLightPromptAniate() {
     engine::Node* lamp = findRole("Img_Light");
-    if (!lamp)
+    if (!lamp) {
+        // Without a switch nobody could ever light the mouth: it is lit straight away.
+        createTanshidengAnimate();
         return;
+    }
     engine::Sprite* hand = engine::Sprite::createWithSpriteFrameName("help_help.png");
     if (!hand)
         return;
@@ -339,8 +346,29 @@ void UITeeth::createTanshidengAnimate() {
 }
 
 void UITeeth::createPlayVideo() {
-    // The video-reward button arrives with the prompts; until then the menu has no such button.
-    engine::log("UITeeth: the video-reward button is not built yet");
+    if (!menuLayout_)
+        return;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Vec2 at(visible.width * 0.5f, visible.height - 50.420166f);
+    UIVideo* video = UIVideo::create(&at);
+    if (!video)
+        return;
+    menuLayout_->addChild(video);
+    // The button's layout keeps its button above its caption, away from the layout's origin:
+    // the button itself goes to the top centre, and the whole of it leaves the screen when it
+    // hides, caption included.
+    float travel = 100.84033f;
+    if (engine::Node* button = treatment::findExact(video, "Button_Video")) {
+        const engine::Vec2 off = at - worldPositionOf(button);
+        video->setPosition(video->getPosition() + off);
+        float lowest = worldPositionOf(button).y - 0.5f * button->getContentSize().height;
+        if (engine::Node* caption = treatment::findExact(video, "Img_Word"))
+            lowest = std::min(lowest, worldPositionOf(caption).y - 0.5f * caption->getContentSize().height);
+        travel = std::max(travel, visible.height - lowest);
+    }
+    video->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::DelayTime::create(5), engine::MoveBy::create(0.25f, {0, travel}), engine::DelayTime::create(10),
+         engine::MoveBy::create(0.25f, {0, -travel})})));
 }
 
 void UITeeth::onTouchEvent(engine::Ref* sender, std::string name, engine::TouchPhase phase) {
@@ -392,9 +420,14 @@ void UITeeth::createResult() {
         menuLayout_->setLocalZOrder(10);
     if (engine::Widget* care = findMenuButton("Button_HuLi"))
         care->setVisible(false);
-    // The result screen arrives with the side screens; the stage is stored already.
-    engine::log("UITeeth: the result screen is not built yet");
     TRUserData::setGameStageStutas("ColumnName_Stage%d", TRTeethData::getInstance()->getRoleResIndex(), true);
+    // There is no result screen yet: the finished mouth stays in view a moment, then the
+    // player is back at the patient selection with the next patient open.
+    engine::log("UITeeth: treatment finished; no result screen yet, back to the patient selection");
+    engine::Action* leave = engine::Sequence::create(engine::DelayTime::create(kResultSeconds), engine::CallFunc::create([] {
+        GameManager::getInstance()->execute(ExecuteType_SelRole, nullptr);
+    }));
+    runAction(leave);
 }
 
 void UITeeth::photoCallBackFunc(bool hide) {

@@ -36,6 +36,8 @@ enum Change_Button_Type {
 class UITeeth : public BaseLayer {
 public:
     static constexpr float kPageWidth = 640.0f;
+    // How long the finished mouth stays in view before the patient selection comes back.
+    static constexpr float kResultSeconds = 1.5f;
 
     static UITeeth* create(void* param) { return createLayer<UITeeth>(param); }
 
@@ -102,6 +104,9 @@ public:
     void clearTouchMovePropIcon();
     // Whether the drag icon's world position lies on the prop's target.
     bool objectCollision(const std::string& propName);
+    // The first node the prop is tested against (a tooth, a mouth spot or a hit area), or
+    // nullptr when it has none left: where a player, or the bot, would take it.
+    engine::Node* findPropTarget(const std::string& propName);
     // Nearest targets (world positions); nullptr when there is none.
     engine::Node* getTargetTeeth(const std::string& kind, const engine::Vec2& position);
     engine::Node* getYaoGaoOrPulpitisTarget(engine::Node* sprite, const engine::Vec2& position);

@@ -162,8 +162,26 @@ bool UITeeth::objectCollision(const std::string& propName) {
         return false;
     }
     if (const char* area = treatment::propHitArea(propName))
-        return isOver(findRoleOptional(std::string("Panel_Hit_") + area), at);
+        return isOver(findRole(std::string("Panel_Hit_") + area), at);
     return false;
+}
+
+engine::Node* UITeeth::findPropTarget(const std::string& propName) {
+    if (const char* kind = treatment::propDefectKind(propName)) {
+        std::vector<T_TeethData> teeth;
+        TRTeethData::getInstance()->findEligibleTeeth(kind, teeth);
+        for (const T_TeethData& tooth : teeth)
+            if (engine::Node* image = findRoleOptional("Img_Teeth_" + std::to_string(tooth.ID)))
+                return image;
+        return nullptr;
+    }
+    if (const char* sprite = treatment::propMouthSprite(propName)) {
+        const std::vector<engine::Node*> spots = treatment::imageChildren(findRoleOptional(sprite));
+        return spots.empty() ? nullptr : spots.front();
+    }
+    if (const char* area = treatment::propHitArea(propName))
+        return findRoleOptional(std::string("Panel_Hit_") + area);
+    return nullptr;
 }
 
 engine::Node* UITeeth::getTargetTeeth(const std::string& kind, const engine::Vec2& position) {

@@ -23,11 +23,11 @@ TEST_P(ScreenContent, NothingMissing) {
 
 INSTANTIATE_TEST_SUITE_P(Content, ScreenContent,
                          testing::Values("App", "UILogo", "UIHead", "UIExit", "SelectRole", "UISign",
-                                         "UIActivity", "UIRateUs", "UIVideo", "UIReward"),
+                                         "UIActivity", "UIRateUs", "UIVideo", "UIReward", "UITeeth"),
                          [](const auto& info) { return info.param; });
 
 TEST(ContentCheck, EveryScreenOfTheListIsChecked) {
-    EXPECT_EQ(contentcheck::listScreens(kNames).size(), 10u);
+    EXPECT_EQ(contentcheck::listScreens(kNames).size(), 11u);
 }
 
 TEST(ContentCheck, ReportsEachKindOfMissingName) {

@@ -57,11 +57,18 @@ void tooth(cairo_t* cr, const ArtArgs& a) {
     if (state == "skew") {
         // Loose: the tooth leans inside its box, with motion marks beside it.
         cairo_translate(cr, w / 2, h / 2);
-        cairo_rotate(cr, 0.26);
-        cairo_scale(cr, 0.8, 0.86);
+        cairo_rotate(cr, 0.38);
+        cairo_scale(cr, 0.72, 0.84);
         cairo_translate(cr, -w / 2, -h / 2);
     }
     Colour fill = palette::kEnamel;
+    const int style = getInt(a.params, "style", 0);
+    if (state == "style") {
+        // A replacement tooth: each style its own colour and a small sign, so the nine read apart.
+        static const char* const kStyleColours[] = {"#FFFDF5", "#FFD23F", "#C9D6E6", "#BFF3E6", "#FFC2D8",
+                                                     "#CDEBFF", "#E4D4FF", "#FFE0B0", "#D8F5B0"};
+        fill = hex(kStyleColours[(std::max(style, 1) - 1) % 9]);
+    }
     if (state == "yellow")
         fill = hex("#F3D35E");
     else if (state == "stone")
@@ -110,6 +117,23 @@ void tooth(cairo_t* cr, const ArtArgs& a) {
         ellipse(cr, w * 0.5, h * 0.18, w * 0.42, h * 0.12);
         shadeShape(cr, hex("#7A6A50"), 2);
     }
+    if (state == "style" && style > 1) {
+        const double cx = w / 2, cy = h * 0.55, rr = std::min(w, h) * 0.2;
+        switch (style % 4) {
+        case 0: starPath(cr, cx, cy, rr, rr * 0.45, 5); break;
+        case 1: circlePath(cr, cx, cy, rr * 0.8); break;
+        case 2:
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx, cy - rr);
+            cairo_line_to(cr, cx + rr * 0.8, cy);
+            cairo_line_to(cr, cx, cy + rr);
+            cairo_line_to(cr, cx - rr * 0.8, cy);
+            cairo_close_path(cr);
+            break;
+        default: starPath(cr, cx, cy, rr, rr * 0.6, 4); break;
+        }
+        shadeShape(cr, lighter(fill, 0.5), 2);
+    }
     if (state == "yellow") {
         for (int i = 0; i < 3; ++i) {
             roundedRectPath(cr, w * (0.22 + i * 0.2), h * 0.2, w * 0.1, h * 0.55, w * 0.05);
@@ -119,13 +143,25 @@ void tooth(cairo_t* cr, const ArtArgs& a) {
     }
     cairo_restore(cr);
     if (state == "skew") {
-        for (int i = 0; i < 2; ++i) {
-            cairo_new_path(cr);
-            const double y = h * (0.35 + 0.2 * i);
-            cairo_arc(cr, w * 0.1, y, w * 0.12, kPi * 0.7, kPi * 1.3);
-            setColour(cr, palette::kTextDark);
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+        // Wobble marks on both sides, so a loose tooth reads as moving, not only as tilted.
+        for (int side : {-1, 1}) {
+            for (int i = 0; i < 2; ++i) {
+                cairo_new_path(cr);
+                const double y = h * (0.32 + 0.22 * i);
+                const double x = side < 0 ? w * 0.16 : w * 0.84;
+                if (side < 0)
+                    cairo_arc(cr, x, y, w * 0.17, kPi * 0.72, kPi * 1.28);
+                else
+                    cairo_arc(cr, x, y, w * 0.17, -kPi * 0.28, kPi * 0.28);
+                // White on a dark edge, so the marks show on the dark mouth and on the gums.
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                setColour(cr, palette::kTextDark);
+                cairo_set_line_width(cr, 5.2);
+                cairo_stroke_preserve(cr);
+                setColour(cr, palette::kWhite);
+                cairo_set_line_width(cr, 2.6);
+                cairo_stroke(cr);
+            }
         }
     }
 }
@@ -292,7 +328,7 @@ void gums(cairo_t* cr, const ArtArgs& a) {
     ellipse(cr, w / 2, h / 2, iw / 2, ih / 2);
     cairo_save(cr);
     cairo_clip(cr);
-    const double band = ih * 0.16;
+    const double band = ih * getNumber(a.params, "band", 0.16);  // the gum bands, a share of the height
     for (int row : {0, 1}) {
         cairo_new_path(cr);
         const double edge = row == 0 ? m + band : h - m - band;
@@ -426,14 +462,28 @@ void braces(cairo_t* cr, const ArtArgs& a) {
     const double w = a.width, h = a.height;
     const Colour band = hex(getString(a.params, "colour", "#5AB4FF").c_str());
     const int teeth = getInt(a.params, "teeth", 9);
-    cairo_move_to(cr, 6, h / 2);
-    cairo_line_to(cr, w - 6, h / 2);
+    // The row bows: `arc` is how much higher its middle sits than its ends (the upper row's
+    // curve; the lower row shows the same picture flipped).
+    const double arc = getNumber(a.params, "arc", 0), bracketH = h - arc - 4;
+    auto wireY = [&](double x) {
+        const double u = (x - w / 2) / (w / 2 - 6);
+        return 2 + bracketH / 2 + arc * u * u;
+    };
+    cairo_new_path(cr);
+    for (int i = 0; i <= 24; ++i) {
+        const double x = 6 + (w - 12) * i / 24.0;
+        if (i == 0)
+            cairo_move_to(cr, x, wireY(x));
+        else
+            cairo_line_to(cr, x, wireY(x));
+    }
     setColour(cr, hex("#8C96A8"));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     const double step = (w - 12) / teeth;
     for (int i = 0; i < teeth; ++i) {
-        roundedRectPath(cr, 6 + i * step + step * 0.25, h * 0.2, step * 0.5, h * 0.6, 3);
+        const double x = 6 + i * step + step * 0.25, y = wireY(x + step * 0.25);
+        roundedRectPath(cr, x, y - bracketH * 0.3, step * 0.5, bracketH * 0.6, 3);
         shadeShape(cr, band, 2);
     }
 }

@@ -66,6 +66,9 @@ const FailingCase kFailingCases[] = {
     {"Log", "expect-log no such line\n", "line 1: no log line contains \"no such line\""},
     {"UnknownCommand", "wait 1\njump 3\n", "line 2: unknown command jump"},
     {"BadWait", "wait soon\n", "line 1: wait needs a number"},
+    {"BadTilt", "tilt 0.5 level -1\n", "line 1: tilt X Y Z needs three numbers"},
+    {"BadPointDrag", "drag 10 20 30 far\n", "line 1: drag X Y X Y needs four numbers"},
+    {"BackgroundTakesNothing", "background now\n", "line 1: wrong arguments for background"},
     {"LateSeed", "wait 1\nseed 3\n", "line 2: seed must be the first command"},
     {"NoPictures", "shot a.png\n", "line 1: this run takes no pictures"},
 };

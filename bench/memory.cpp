@@ -1,0 +1,167 @@
+// Memory over screen switches: the real game switches screens 1,000 times (logo, menu,
+// patient selection, treatment scene, back to the selection), running a few frames on each,
+// and reports resident memory and what is left alive: reference-counted objects by class,
+// cached textures, sprite frames and sheets, running actions, listeners and schedules. The
+// figures are taken at the same point of the cycle, after the first cycle and after the last,
+// so whatever grows between them is a leak.
+#include "engine/actions/ActionManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/sched/Scheduler.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameManager.h"
+#include "game/app/GameProbe.h"
+#include "game/app/LayerManager.h"
+#include "game/data/TRTeethData.h"
+#include "game/ui/NodeHelper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kSwitches = 1000;
+constexpr int kSwitchesPerCycle = 5;
+
+void frames(int count) {
+    for (int i = 0; i < count; ++i)
+        engine::Director::getInstance()->mainLoop(kFrame);
+}
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Snapshot {
+    double residentMB = 0;
+    std::size_t refs = 0;
+    std::map<std::string, std::size_t> byType;
+    std::size_t textures = 0, spriteFrames = 0, sheets = 0, actions = 0, listeners = 0, schedules = 0,
+                layers = 0;
+};
+
+Snapshot take() {
+    engine::Director* director = engine::Director::getInstance();
+    Snapshot snapshot;
+    snapshot.residentMB = residentMegabytes();
+    snapshot.refs = engine::Ref::liveCount();
+    snapshot.byType = engine::Ref::liveCountsByType();
+    snapshot.textures = engine::TextureCache::getInstance().getTextureCount();
+    snapshot.spriteFrames = engine::SpriteFrameCache::getInstance().getSpriteFrameCount();
+    snapshot.sheets = engine::SpriteFrameCache::getInstance().getSheetCount();
+    snapshot.actions = director->getActionManager()->getNumberOfRunningActions();
+    snapshot.listeners = director->getEventDispatcher()->getListenerCount();
+    snapshot.schedules = director->getScheduler()->getScheduledCount();
+    snapshot.layers = LayerManager::getInstance()->getLayerList().size();
+    return snapshot;
+}
+
+// One cycle of five switches, each followed by enough frames for the screen to build up its
+// animations and schedules.
+void cycle(int number) {
+    GameManager* manager = GameManager::getInstance();
+    manager->execute(ExecuteType_Logo, nullptr);
+    frames(10);
+    manager->execute(ExecuteType_Head, nullptr);
+    frames(10);
+    manager->execute(ExecuteType_SelRole, nullptr);
+    frames(10);
+    TRTeethData::getInstance()->setRoleResPath(number % 6);
+    manager->execute(ExecuteType_Teeth, nullptr);
+    frames(30);
+    GameProbe::pressBack();  // the treatment scene's back: to the patient selection
+    frames(10);
+}
+
+void report(const char* when, const Snapshot& s) {
+    std::printf("%-6s resident %.1f MB, %zu live objects, %zu textures, %zu sprite frames, %zu sheets, "
+                "%zu actions, %zu listeners, %zu schedules, %zu listed layers\n",
+                when, s.residentMB, s.refs, s.textures, s.spriteFrames, s.sheets, s.actions, s.listeners, s.schedules,
+                s.layers);
+}
+
+void BM_ScreenSwitchMemory(benchmark::State& state) {
+    const std::string dataDir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dentist-memory-XXXXXX").string();
+        return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
+    }();
+    engine::setLogToStderr(false);
+    engine::Ref::setTypeTracking(true);
+    const double launchMB = residentMegabytes();
+
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({});
+    files.setResourceRoot(DENTIST_RESOURCES_DIR);
+    files.setWritablePath(dataDir);
+    engine::Device::setLanguageOverride("en");
+    engine::Audio::install(nullptr);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setFrameSize({640, 960});
+    director->setRenderer(nullptr);
+    director->setDrawEveryFrame(false);
+    GameApp::LaunchOptions options;
+    options.seed = 1;
+    options.contentUpdate = false;
+    GameApp::getInstance()->applicationDidFinishLaunching(options);
+
+    Snapshot first, last;
+    for (auto _ : state) {
+        cycle(0);
+        first = take();
+        for (int number = 1; number < kSwitches / kSwitchesPerCycle; ++number)
+            cycle(number);
+        last = take();
+    }
+
+    std::printf("before launch: resident %.1f MB\n", launchMB);
+    report("first", first);
+    report("last", last);
+    for (const auto& [type, count] : last.byType) {
+        const auto before = first.byType.find(type);
+        const std::size_t was = before == first.byType.end() ? 0 : before->second;
+        if (count != was)
+            std::printf("  %s: %zu -> %zu\n", type.c_str(), was, count);
+    }
+    state.counters["resident_first_MB"] = first.residentMB;
+    state.counters["resident_last_MB"] = last.residentMB;
+    state.counters["live_objects_first"] = static_cast<double>(first.refs);
+    state.counters["live_objects_last"] = static_cast<double>(last.refs);
+    state.counters["textures_last"] = static_cast<double>(last.textures);
+    state.counters["actions_last"] = static_cast<double>(last.actions);
+    state.counters["listeners_last"] = static_cast<double>(last.listeners);
+    state.counters["schedules_last"] = static_cast<double>(last.schedules);
+
+    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
+    director->reset();
+    GameManager::purgeInstance();
+    LayerManager::getInstance()->clear();
+    NodeHelper::removeAllImgRes();
+    engine::KeyValueStore::getInstance().close();
+    engine::Ref::setTypeTracking(false);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+BENCHMARK(BM_ScreenSwitchMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

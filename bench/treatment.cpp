@@ -1,0 +1,163 @@
+// The treatment scene: one drawn frame of the lit mouth with all its teeth and the prop bar
+// (GLES2 on a headless context when the machine can make one), one frame of logic while a
+// prop is dragged over the face (hit tests on every move, eyes, pulse, face animation), and
+// the switch into the scene.
+// Uses the shipped patient when its layouts are built, else the tests' small patient.
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/director/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/gles2/GlesContext.h"
+#include "engine/render/gles2/GlesRenderer.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameManager.h"
+#include "game/app/GameProbe.h"
+#include "game/app/LayerManager.h"
+#include "game/data/TRTeethData.h"
+#include "game/treatment/UITeeth.h"
+#include "game/ui/NodeHelper.h"
+#include "tests/game/treatment/TreatmentFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void frames(int count) {
+    for (int i = 0; i < count; ++i)
+        engine::Director::getInstance()->mainLoop(kFrame);
+}
+
+// The game launched on a scratch folder, opened on the lit treatment scene of the boy.
+class LitScene {
+public:
+    explicit LitScene(engine::Renderer* renderer) {
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setSearchPaths({});
+        files.setResourceRoot(DENTIST_RESOURCES_DIR);
+        files.setWritablePath(data_.path());
+        engine::Device::setLanguageOverride("en");
+        engine::Audio::install(nullptr);
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        director->setFrameSize({640, 960});
+        director->setRenderer(renderer);
+        director->setDrawEveryFrame(renderer != nullptr);
+        GameApp::LaunchOptions options;
+        options.seed = 1;
+        options.contentUpdate = false;
+        GameApp::getInstance()->applicationDidFinishLaunching(options);
+
+        shipped_ = files.isFileExist("UIRole_Boy.csb");
+        if (!shipped_) {
+            treatmenttest::writeFixture(fixture_);
+            files.addSearchPath(fixture_.path(), true);
+            files.purgeCachedEntries();
+        }
+        TRTeethData::getInstance()->setRoleResPath(0);
+        GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+        frames(6);
+        GameProbe::tap("Img_Light");
+        frames(60 * 3);  // the mask gone, the lamp's arm away
+    }
+    ~LitScene() {
+        engine::Director* director = engine::Director::getInstance();
+        GameManager::getInstance()->removeAllChildrenWithCleanup(true);
+        director->reset();
+        director->setRenderer(nullptr);
+        GameManager::purgeInstance();
+        LayerManager::getInstance()->clear();
+        NodeHelper::removeAllImgRes();
+        engine::KeyValueStore::getInstance().close();
+        engine::FileUtils::getInstance().setSearchPaths({});
+    }
+    LitScene(const LitScene&) = delete;
+    LitScene& operator=(const LitScene&) = delete;
+
+    UITeeth* scene() const { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
+    const char* label() const { return shipped_ ? "shipped boy" : "test patient"; }
+
+private:
+    gametest::ScratchDir data_;
+    gametest::ScratchDir fixture_;
+    bool shipped_ = false;
+};
+
+void BM_TreatmentFrameRendered(benchmark::State& state) {
+    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
+    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no headless GLES2 context on this machine");
+        return;
+    }
+    LitScene lit(renderer.get());
+    engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
+    if (!lit.scene()) {
+        state.SkipWithError("the treatment scene did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        context->swap();
+    }
+    state.SetLabel(lit.label());
+}
+BENCHMARK(BM_TreatmentFrameRendered)->Unit(benchmark::kMillisecond);
+
+void BM_TreatmentDragFrameLogic(benchmark::State& state) {
+    LitScene lit(nullptr);
+    UITeeth* scene = lit.scene();
+    engine::Node* bar = scene ? scene->getPropBar() : nullptr;
+    if (!bar || bar->getChildren().empty()) {
+        state.SkipWithError("no prop bar");
+        return;
+    }
+    // The first prop that lifts (a locked one does not).
+    for (engine::Node* prop : bar->getChildren()) {
+        GameProbe::touchDown(GameProbe::centreOf(prop));
+        if (scene->getDragIcon())
+            break;
+        GameProbe::touchUp(GameProbe::centreOf(prop));
+    }
+    if (!scene->getDragIcon()) {
+        state.SkipWithError("no prop could be lifted");
+        return;
+    }
+    // Back and forth over the forehead, away from every target.
+    const engine::Vec2 points[] = {{120, 900}, {520, 900}};
+    int i = 0;
+    for (auto _ : state) {
+        GameProbe::touchMove(points[i++ & 1]);
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+    const bool stillDragging = scene->isDragging();
+    GameProbe::touchUp(points[0]);
+    if (!stillDragging)
+        state.SkipWithError("the drag ended on the way");
+    state.SetLabel(lit.label());
+}
+BENCHMARK(BM_TreatmentDragFrameLogic)->Unit(benchmark::kMicrosecond);
+
+// Building the scene: layouts, sheets, teeth and bar, up to its first frame.
+void BM_TreatmentSceneBuilt(benchmark::State& state) {
+    LitScene lit(nullptr);
+    for (auto _ : state) {
+        GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+        frames(1);
+        state.PauseTiming();
+        GameManager::getInstance()->execute(ExecuteType_Head, nullptr);
+        frames(1);
+        state.ResumeTiming();
+    }
+    state.SetLabel(lit.label());
+}
+BENCHMARK(BM_TreatmentSceneBuilt)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,417 @@
+#include "desktop/GameContent.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
+#include "game/app/Autoplay.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameManager.h"
+#include "game/app/GameProbe.h"
+#include "game/app/InputRecorder.h"
+#include "game/app/LayerManager.h"
+#include "game/app/Monkey.h"
+#include "game/app/ScriptRunner.h"
+#include "game/services/VyBaseManagement.h"
+#include "game/ui/NodeHelper.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/DesktopVideoPlugin.h"
+#include "host/desktop/overlay/DesktopHostOverlay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace desktop {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kLongestScript = 16u * 1024 * 1024;  // far beyond any played game
+constexpr int kRecorderPriority = -1000000;                   // sees input before the game does
+
+void say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void complain(const std::string& line) {
+    std::fflush(stdout);
+    std::fputs((line + "\n").c_str(), stderr);
+}
+
+// "line N: reason" from the script runner as "FILE:N: reason".
+std::string located(const std::string& file, const std::string& failure) {
+    const std::string prefix = "line ";
+    if (failure.rfind(prefix, 0) == 0)
+        return file + ":" + failure.substr(prefix.size());
+    return file + ": " + failure;
+}
+
+bool isPictureName(const std::string& file) {
+    const std::string extension = fs::path(file).extension().string();
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+}
+
+}  // namespace
+
+GameContent::GameContent(Options options) : options_(std::move(options)) {}
+
+GameContent::~GameContent() = default;
+
+void GameContent::fail(const std::string& message) {
+    complain(message);
+    exitCode_ = 1;
+    done_ = true;
+}
+
+bool GameContent::prepareDataDir() {
+    std::string dir = options_.dataDir;
+    if (dir.empty())
+        dir = defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (dir.empty()) {
+        complain("dentist: no data folder (HOME is not set); choose one with --data-dir");
+        return false;
+    }
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!error)
+        dir = fs::absolute(dir, error).lexically_normal().string();
+    if (error || !fs::is_directory(dir)) {
+        complain("dentist: cannot make the data folder " + dir + ": " + error.message());
+        return false;
+    }
+    engine::FileUtils::getInstance().setWritablePath(dir);
+    return true;
+}
+
+bool GameContent::readScript() {
+    const std::string& file = options_.script;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error) {
+        complain(file + ": cannot read the script: " + error.message());
+        return false;
+    }
+    if (size > kLongestScript) {
+        complain(file + ": the script is larger than 16 MB");
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    scriptText_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        complain(file + ": cannot read the script");
+        return false;
+    }
+    return true;
+}
+
+bool GameContent::takePicture(const std::string& file, std::string* why) {
+    if (!isPictureName(file)) {
+        if (why)
+            *why = file + " is not a .png or .jpg file";
+        return false;
+    }
+    const fs::path folder = fs::path(file).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder)) {
+        if (why)
+            *why = "the folder " + folder.string() + " does not exist";
+        return false;
+    }
+    if (!platform_.capture)
+        return false;
+    std::shared_ptr<int> failures = failedPictures_;
+    return platform_.capture(file, why, [failures, file](bool written) {
+        if (!written) {
+            ++*failures;
+            complain("dentist: the picture " + file + " was not written");
+        }
+    });
+}
+
+bool GameContent::startRecording(long seed) {
+    recorder_ = std::make_unique<InputRecorder>(seed);
+    saveRecording();
+    if (!std::ofstream(options_.record, std::ios::app)) {
+        complain(options_.record + ": cannot write the recording");
+        return false;
+    }
+    engine::EventDispatcher& events = *engine::Director::getInstance()->getEventDispatcher();
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    // Claims every touch without swallowing it, only to be told where it ends.
+    touches->onTouchBegan = [this](engine::Touch* touch) {
+        recorder_->touchBegan(touch->getLocation());
+        return true;
+    };
+    touches->onTouchEnded = [this](engine::Touch* touch) {
+        recorder_->touchEnded(touch->getLocation());
+        saveRecording();
+    };
+    events.addEventListenerWithFixedPriority(touches, kRecorderPriority);
+    touchListener_ = touches;
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::Back) {
+            recorder_->backPressed();
+            saveRecording();
+        }
+    };
+    events.addEventListenerWithFixedPriority(keys, kRecorderPriority);
+    keyListener_ = keys;
+    return true;
+}
+
+// Written whole after every recorded input, so a run that is cut short keeps what was played.
+void GameContent::saveRecording() {
+    if (!recorder_)
+        return;
+    std::ofstream out(options_.record, std::ios::binary | std::ios::trunc);
+    out << recorder_->script();
+    if (!out)
+        engine::log("dentist: cannot write the recording %s", options_.record.c_str());
+}
+
+bool GameContent::start(const Platform& platform) {
+    platform_ = platform;
+    if (!options_.script.empty()) {
+        if (!readScript())
+            return false;
+        std::string error;
+        if (!ScriptRunner().load(scriptText_, &error)) {  // a malformed line plays nothing
+            complain(located(options_.script, error));
+            return false;
+        }
+    }
+    if (!prepareDataDir())
+        return false;
+    std::string language = options_.language;
+    if (language.empty())
+        language = languageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    engine::Device::setLanguageOverride(language);
+
+    host_ = std::make_unique<host::DesktopHost>();  // reads its settings from the data folder
+    for (const std::string& setting : options_.online) {
+        if (!host_->applyOnlineOption(setting)) {
+            complain("dentist: --online " + setting + " is not KEY=VALUE");
+            return false;
+        }
+    }
+    videos_ = std::make_unique<host::DesktopVideoPlugin>(*host_);
+    previousHost_ = host::setHost(host_.get());
+    previousVideos_ = host::setVideoPlugin(videos_.get());
+
+    GameApp::LaunchOptions launch;
+    launch.seed = options_.seed;
+    if (!launch.seed && !scriptText_.empty())
+        launch.seed = ScriptRunner::readSeed(scriptText_);
+    if (!launch.seed && (!options_.record.empty() || options_.monkey))
+        launch.seed = static_cast<long>(std::time(nullptr));  // the recording must name it
+    // Played runs repeat only on the content they were made with: no update from the server.
+    launch.contentUpdate = options_.script.empty() && !options_.autoplay && !options_.monkey;
+    GameApp::getInstance()->applicationDidFinishLaunching(launch);
+    launched_ = true;
+
+    const std::string& name = VyBaseManagement::getInstance()->getAppName();
+    if (platform_.setTitle)
+        platform_.setTitle(name.empty() ? "Dentist" : name);
+
+    overlay_ = host::DesktopHostOverlay::create(*host_, *videos_);
+
+    if (!options_.record.empty() && !startRecording(*launch.seed))
+        return false;
+
+    if (!options_.script.empty()) {
+        script_ = std::make_unique<ScriptRunner>();
+        std::string error;
+        if (!script_->load(scriptText_, &error)) {
+            complain(located(options_.script, error));
+            return false;
+        }
+        script_->setShotHandler([this](const std::string& file, std::string* why) { return takePicture(file, why); });
+        script_->setEcho([](const std::string& line) { say("script: " + line); });
+    }
+    if (options_.monkey) {
+        monkeySeed_ = *launch.seed;
+        Monkey::Options monkey;
+        monkey.seed = monkeySeed_;
+        monkey.events = static_cast<int>(std::min<long>(options_.monkey, 1L << 30));
+        monkey.replayFile = (fs::path(engine::FileUtils::getInstance().getWritablePath()) /
+                             ("monkey-replay-" + std::to_string(monkeySeed_) + ".txt"))
+                                .string();
+        const float frame = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
+        monkey_ = std::make_unique<Monkey>(
+            monkey, [frame] { engine::Director::getInstance()->mainLoop(frame); }, [this] { relaunchGame(); });
+        monkey_->setEcho(say);
+        monkey_->installCrashHandler();
+    }
+    if (options_.autoplay) {
+        bot_ = std::make_unique<Autoplay>(Autoplay::standardSteps());
+        bot_->setEcho(say);
+        // A player closes the interstitial with a tap and sits through a video.
+        bot_->setInterruptionHandler([this]() -> std::string {
+            if (videos_->getPlaying() != host::DesktopVideoPlugin::Network::None)
+                return "watching a video";
+            if (!host_->isInterstitialShown())
+                return "";
+            const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+            GameProbe::tapAt({visible.width / 2, visible.height / 2});
+            return "closed an interstitial";
+        });
+        if (!options_.screenshots.empty()) {
+            std::error_code error;
+            fs::create_directories(options_.screenshots, error);
+            if (error || !fs::is_directory(options_.screenshots)) {
+                complain("dentist: cannot make the folder " + options_.screenshots + ": " + error.message());
+                return false;
+            }
+            bot_->setShotHandler([this](const std::string& file, std::string* why) { return takePicture(file, why); },
+                                 options_.screenshots);
+        }
+    }
+    return true;
+}
+
+void GameContent::beforeFrame() {
+    engine::Director* director = engine::Director::getInstance();
+    if (overlay_.get())
+        overlay_->attachTo(director->getRunningScene());
+    if (done_)
+        return;
+    if (monkey_) {
+        playMonkey();
+        return;
+    }
+    if (script_ && !script_->advance()) {
+        if (script_->failed())
+            fail(located(options_.script, script_->failure()));
+        else
+            done_ = true;  // after this frame, which draws a last picture the script asked for
+    }
+    if (bot_ && !bot_->advance()) {
+        if (bot_->failed())
+            fail("dentist: autoplay stopped at " + bot_->failure());
+        else
+            done_ = true;
+    }
+}
+
+bool GameContent::afterFrame() {
+    if (*failedPictures_ > 0)
+        exitCode_ = 1;
+    return !done_;
+}
+
+// The whole run in one go: the monkey steps the frames itself, drawing none.
+void GameContent::playMonkey() {
+    const Monkey::Outcome outcome = monkey_->run();
+    std::string screens;
+    for (const std::string& name : monkey_->reached())
+        screens += " " + name;
+    say("monkey: seed " + std::to_string(monkeySeed_) + ", " + std::to_string(monkey_->eventsPlayed()) +
+        " events, reached" + screens);
+    if (outcome != Monkey::Outcome::Finished)
+        fail("dentist: monkey fault: " + monkey_->fault() + "; the replay script is " +
+             (fs::path(engine::FileUtils::getInstance().getWritablePath()) /
+              ("monkey-replay-" + std::to_string(monkeySeed_) + ".txt"))
+                 .string());
+    done_ = true;
+}
+
+void GameContent::relaunchGame() {
+    engine::Director* director = engine::Director::getInstance();
+    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
+    if (engine::Node* scene = director->getRunningScene())
+        scene->removeAllChildrenWithCleanup(true);
+    const engine::Size frame = director->getFrameSize();
+    director->reset();
+    director->setFrameSize(frame);
+    GameManager::purgeInstance();
+    LayerManager::getInstance()->clear();
+    NodeHelper::removeAllImgRes();
+    engine::KeyValueStore::getInstance().flush();
+    engine::KeyValueStore::getInstance().close();
+    GameApp::LaunchOptions launch;
+    launch.seed = monkeySeed_;
+    launch.contentUpdate = false;
+    GameApp::getInstance()->applicationDidFinishLaunching(launch);
+}
+
+void GameContent::background(bool minimised) {
+    if (minimised == minimised_ || !launched_)
+        return;
+    minimised_ = minimised;
+    if (minimised)
+        GameApp::getInstance()->applicationDidEnterBackground();
+    else
+        GameApp::getInstance()->applicationWillEnterForeground();
+}
+
+void GameContent::ending() {
+    if (done_)
+        return;
+    if (bot_)
+        bot_->advance();  // its last step may be waiting for just this
+    if (script_ && !script_->finished())
+        fail(options_.script + ": the game ended before the end of the script");
+    else if (bot_ && !bot_->finished())
+        fail("dentist: the game ended before the bot was done");
+}
+
+void GameContent::loopEnded() {
+    if (done_)
+        return;
+    if (script_ && !script_->finished())
+        fail(options_.script + ": the run stopped before the end of the script");
+    else if (bot_ && !bot_->finished())
+        fail("dentist: the run stopped before the bot was done");
+}
+
+void GameContent::stop() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher& events = *director->getEventDispatcher();
+    for (engine::Retained<engine::EventListener>* listener : {&touchListener_, &keyListener_}) {
+        if (listener->get())
+            events.removeEventListener(listener->get());
+        listener->reset();
+    }
+    saveRecording();
+    recorder_.reset();
+    script_.reset();
+    bot_.reset();
+    monkey_.reset();
+    if (overlay_.get())
+        overlay_->removeFromParent();
+    overlay_.reset();
+    if (launched_) {
+        // Screens leave the layer list through their own clean-up, as a switch would do it.
+        GameManager::getInstance()->removeAllChildrenWithCleanup(true);
+        if (engine::Node* scene = director->getRunningScene())
+            scene->removeAllChildrenWithCleanup(true);
+    }
+    director->reset();
+    if (launched_) {
+        GameManager::purgeInstance();
+        LayerManager::getInstance()->clear();
+        NodeHelper::removeAllImgRes();
+    }
+    engine::KeyValueStore::getInstance().flush();
+    engine::KeyValueStore::getInstance().close();
+    if (host_) {
+        host::setVideoPlugin(previousVideos_);
+        host::setHost(previousHost_);
+    }
+    videos_.reset();
+    host_.reset();
+    launched_ = false;
+}
+
+}  // namespace desktop
