@@ -2,6 +2,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameProbe.h"
 #include "game/data/TRUserData.h"
@@ -44,6 +45,43 @@ std::string stageStates() {
         text += treated(stage) ? "treated" : stage == current ? "current" : "locked";
     }
     return text;
+}
+
+// A node of that name below `node`, depth first.
+engine::Node* below(engine::Node* node, const std::string& name) {
+    for (engine::Node* child : node->getChildren()) {
+        if (child->getName() == name)
+            return child;
+        if (engine::Node* found = below(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The sticker buttons of the open picker whose lock cover shows.
+std::vector<engine::Node*> lockedStickerButtons() {
+    std::vector<engine::Node*> locked;
+    for (engine::Node* item : GameProbe::findAll("Button_Item")) {
+        engine::Node* lock = below(item, "Panel_Lock");
+        if (lock && lock->isVisible())
+            locked.push_back(item);
+    }
+    return locked;
+}
+
+std::string lockedStickers() { return std::to_string(lockedStickerButtons().size()) + " stickers locked"; }
+
+// Taps one locked sticker of the open picker.
+Action tapLockedSticker() {
+    return [](Autoplay&, std::string& why) {
+        const std::vector<engine::Node*> locked = lockedStickerButtons();
+        if (locked.empty()) {
+            why = "no locked sticker to unlock";
+            return Progress::Failed;
+        }
+        GameProbe::tapAt(GameProbe::centreOf(locked.back()));
+        return Progress::Done;
+    };
 }
 
 // Runs the actions of `inner` one after another when `condition` holds at the first poll,
@@ -333,6 +371,48 @@ std::vector<Autoplay::Step> Autoplay::standardSteps() {
                     return true;
                 })},
                "")}});
+    // The prompts: the video button of the selection, and the dialogs the result screen will
+    // offer (rate-us, sticker picker), opened here as that screen would.
+    auto before = std::make_shared<int>(0);
+    auto keepGold = remark([before] {
+        *before = gold();
+        return "gold " + std::to_string(*before);
+    });
+    auto goldGain = remark([before] {
+        const int change = gold() - *before;
+        return "gold " + std::to_string(gold()) + " (" + (change >= 0 ? "+" : "") + std::to_string(change) + ")";
+    });
+    auto open = [](const std::string& name) {
+        return check([name](Autoplay&, std::string& why) { return GameProbe::openDialog(name, &why); });
+    };
+    auto closed = [](const std::string& name) {
+        return waitUntil([name] { return !GameProbe::isDialogUp(name); }, "closing " + name, 3);
+    };
+    // A host without videos never shows the button: the bot says so and goes on.
+    auto offered = std::make_shared<bool>(false);
+    auto lookForVideo = [offered](Autoplay& bot, std::string&) {
+        *offered = reachable("Button_Video");
+        if (*offered)
+            return Progress::Done;
+        if (bot.actionSeconds() > 8) {
+            bot.say("no video offered");
+            return Progress::Done;
+        }
+        return Progress::Pending;
+    };
+    auto videoOffered = [offered] { return *offered; };
+    steps.push_back({"video-offer", {lookForVideo, when(videoOffered, {keepGold, tap("Button_Video")}, "")}});
+    steps.push_back({"video-reward",
+                     {when(videoOffered,
+                           {waitUntil([before] { return gold() > *before; }, "paying the video", 12), wait(0.3),
+                            goldGain},
+                           "")}});
+    steps.push_back({"rate-us", {wait(2.5), open("UIRateUs"), wait(0.6)}});
+    steps.push_back({"rate-us-followed", {keepGold, tap("Button_RateUs"), closed("UIRateUs"), goldGain}});
+    steps.push_back({"sticker-picker", {open("UISign"), wait(0.8), remark([] { return lockedStickers(); })}});
+    steps.push_back({"sticker-unlocked", {keepGold, tapLockedSticker(), wait(1.0), goldGain,
+                                          remark([] { return lockedStickers(); })}});
+    steps.push_back({"sticker-closed", {tap("Button_Close"), closed("UISign"), wait(0.3)}, false});
     steps.push_back({"introduction", {pickStage, wait(1.4)}});
     steps.push_back({"treatment", {waitForScreen("UITeeth", 6), wait(1.0)}});
     addTreatmentAutoplaySteps(steps);

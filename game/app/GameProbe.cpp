@@ -6,6 +6,9 @@
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
 #include "game/app/LayerManager.h"
+#include "game/screens/UIActivity.h"
+#include "game/screens/UIRateUs.h"
+#include "game/screens/UISign.h"
 #include "game/ui/BaseLayer.h"
 #include "game/ui/BaseNode.h"
 
@@ -14,6 +17,7 @@
 namespace {
 
 constexpr int kTouchId = 1;
+constexpr int kDialogZOrder = 11;  // above the screen's own layouts, as the screens add their dialogs
 
 // The scene's nodes in drawing order: children below zero, the node, the other children.
 void collectInDrawOrder(engine::Node* node, std::vector<engine::Node*>& out) {
@@ -153,4 +157,32 @@ bool GameProbe::isDialogUp(const std::string& name) {
             return true;
     }
     return false;
+}
+
+bool GameProbe::openDialog(const std::string& name, std::string* why) {
+    BaseLayer* screen = GameManager::getInstance()->getCurrentScreen();
+    if (!screen) {
+        if (why)
+            *why = "no screen is up";
+        return false;
+    }
+    BaseLayer* dialog = nullptr;
+    if (name == "UISign")
+        dialog = UISign::create(nullptr);
+    else if (name == "UIRateUs")
+        dialog = UIRateUs::create(nullptr);
+    else if (name == "UIActivity")
+        dialog = UIActivity::create(nullptr);
+    else {
+        if (why)
+            *why = "no dialog " + name + " can be opened (UISign, UIRateUs, UIActivity)";
+        return false;
+    }
+    if (!dialog) {
+        if (why)
+            *why = name + " could not be built";
+        return false;
+    }
+    screen->addChild(dialog, kDialogZOrder);
+    return true;
 }

@@ -45,4 +45,9 @@ public:
     static bool isDialogUp(const std::string& name);
     // Classes of the listed layers, oldest first.
     static std::vector<std::string> listedLayers();
+
+    // Opens one of the dialogs that a later screen offers (the sticker picker "UISign", the
+    // rate-us prompt "UIRateUs", the activity gift "UIActivity") on the current screen, as
+    // that screen would; false (and `why`) for another name or when there is no screen.
+    static bool openDialog(const std::string& name, std::string* why = nullptr);
 };

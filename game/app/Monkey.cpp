@@ -172,9 +172,7 @@ bool Monkey::playOne() {
     }
     ++played_;
 
-    // Weights: widget taps (buttons the most), point taps, drags, back, background, tilt.
-    static constexpr int kWeights[] = {44, 12, 8, 5, 15, 8, 8};
-    std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
+    std::discrete_distribution<int> kind(options_.weights.begin(), options_.weights.end());
     switch (kind(random_)) {
     case 0: tapWidget(); break;
     case 1: tapPoint(); break;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,6 +29,10 @@ public:
         double stuckSeconds = 60;    // of game time with no touch handled while widgets are up
         std::size_t keptEvents = 50;  // how many of the last events the replay holds
         std::string replayFile;       // written on a fault (and by the crash handler); "" = none
+        // How often each kind of event comes: taps on widgets (buttons four times as often as
+        // other widgets), taps on points, drags from widgets, drags from points, back,
+        // background and back, tilt.
+        std::array<int, 7> weights = {44, 12, 8, 5, 15, 8, 8};
         // Log lines containing any of these (case-insensitive) are faults.
         std::vector<std::string> faultWords = {"can't find", "not find", "err!", "error", "no node", "failed",
                                                "refused", "released more often"};
@@ -49,6 +54,7 @@ public:
     void installCrashHandler();
 
     Outcome run();  // every event, or up to the first fault
+    Outcome outcome() const { return outcome_; }
     bool playOne();  // one event and its wait; false once a fault has stopped the run
 
     int eventsPlayed() const { return played_; }

@@ -50,7 +50,7 @@ std::string formatPoint(const engine::Vec2& point) {
 // How many arguments each verb takes: exact, or at least one for free text.
 bool argumentsFit(const std::string& verb, std::size_t count) {
     if (verb == "wait" || verb == "tap?" || verb == "shot" || verb == "expect-screen" || verb == "expect-dialog" ||
-        verb == "seed")
+        verb == "seed" || verb == "open")
         return count == 1;
     if (verb == "tap")
         return count == 1 || count == 2;
@@ -68,7 +68,7 @@ bool argumentsFit(const std::string& verb, std::size_t count) {
 }
 
 bool isKnownVerb(const std::string& verb) {
-    for (const char* known : {"seed", "wait", "tap", "tap?", "drag", "back", "background", "foreground", "tilt", "shot", "expect-screen", "expect-dialog",
+    for (const char* known : {"seed", "wait", "tap", "tap?", "drag", "back", "background", "foreground", "tilt", "shot", "open", "expect-screen", "expect-dialog",
                               "expect-log", "expect-key"})
         if (verb == known)
             return true;
@@ -260,6 +260,11 @@ bool ScriptRunner::run(const Command& command) {
         GameProbe::touchDown(drag.from);
         drag_ = drag;
         return true;
+    }
+    if (verb == "open") {
+        echo("open " + words[0]);
+        std::string why;
+        return GameProbe::openDialog(words[0], &why) || fail(command, why);
     }
     if (verb == "back") {
         echo("back");

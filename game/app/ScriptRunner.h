@@ -22,6 +22,7 @@
 //                          in between, as the engine is stopped)
 //   tilt X Y Z             one accelerometer reading, in g
 //   shot FILE
+//   open NAME              a dialog another screen offers: UISign, UIRateUs, UIActivity
 //   expect-screen NAME | expect-dialog NAME | expect-log TEXT | expect-key KEY VALUE
 // The program calls advance() before every frame; the first failing line stops the run.
 class ScriptRunner {

@@ -1,5 +1,6 @@
 // The real game run headless for the robustness checks, as its own process:
 //   robust_game monkey EVENTS SEED REPLAY_FILE   the seeded random player; exit 1 on a fault
+//                                                (MONKEY_DEEP=1: fewer back presses, more drags)
 //   robust_game store DATA_DIR                   plays the progress changes on DATA_DIR and
 //                                                reports each one once the store has it
 // The store mode prints "doing KEY VALUE" before a change and "done KEY VALUE" once the
@@ -7,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -48,10 +50,17 @@ int runMonkey(int events, long seed, const std::string& replayFile) {
     monkeyOptions.seed = seed;
     monkeyOptions.events = events;
     monkeyOptions.replayFile = replayFile;
+    if (const char* deep = std::getenv("MONKEY_DEEP"); deep && *deep == '1')
+        monkeyOptions.weights = {40, 8, 40, 6, 2, 2, 2};  // stays longer on a screen, drags more
     Monkey monkey(monkeyOptions, [&game] { game.frames(1); }, [&game] { game.restart(); });
     monkey.setEcho([](const std::string& line) { std::printf("%s\n", line.c_str()); });
     monkey.installCrashHandler();
-    const Monkey::Outcome outcome = monkey.run();
+    // A progress line now and then, with what is alive: a count that keeps growing is a leak.
+    while (monkey.eventsPlayed() < events && monkey.playOne())
+        if (monkey.eventsPlayed() % 1000 == 0)
+            std::printf("monkey: event %d on %s, %zu listed layers, %zu live objects\n", monkey.eventsPlayed(),
+                        GameProbe::currentScreen().c_str(), GameProbe::listedLayers().size(), engine::Ref::liveCount());
+    const Monkey::Outcome outcome = monkey.outcome();
 
     std::string screens;
     for (const std::string& name : monkey.reached())

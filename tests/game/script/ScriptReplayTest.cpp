@@ -71,6 +71,7 @@ const FailingCase kFailingCases[] = {
     {"BackgroundTakesNothing", "background now\n", "line 1: wrong arguments for background"},
     {"LateSeed", "wait 1\nseed 3\n", "line 2: seed must be the first command"},
     {"NoPictures", "shot a.png\n", "line 1: this run takes no pictures"},
+    {"UnknownDialog", "open UIShop\n", "line 1: no dialog UIShop can be opened (UISign, UIRateUs, UIActivity)"},
 };
 
 class ScriptFailures : public testing::TestWithParam<FailingCase> {};
@@ -82,6 +83,15 @@ TEST_P(ScriptFailures, StopAtTheFirstFailingLineWithItsNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptFailures, testing::ValuesIn(kFailingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptReplay, OpensTheDialogsOfLaterScreensAndSitsOutTheLastWait) {
+    HeadlessGame game;
+    const double start = engine::Director::getInstance()->getGameTime();
+    EXPECT_EQ(play(game, "wait 5.1\nopen UIRateUs\nexpect-dialog UIRateUs\nwait 0.5\ntap Button_RateUs\n"
+                         "expect-key Gold 100\nwait 2\n"),
+              "finished");
+    EXPECT_GE(engine::Director::getInstance()->getGameTime() - start, 7.6 - 1e-3);
+}
 
 TEST(ScriptReplay, TapByPointAndDragReachTheDispatcher) {
     HeadlessGame game;
