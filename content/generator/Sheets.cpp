@@ -95,12 +95,9 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
-int nextPowerOfTwo(int value) {
-    int result = 1;
-    while (result < value)
-        result *= 2;
-    return result;
-}
+// Pages are as small as their frames allow (the renderer clamps, so any size works): every
+// pixel of a page is decoded each time a screen loads it.
+int roundUpToFour(int value) { return (value + 3) / 4 * 4; }
 
 }  // namespace
 
@@ -126,8 +123,8 @@ void writeSheet(GroupContext& context, const std::string& sourcePath, const std:
     int pageWidth = 0;
     for (const Trimmed& item : items)
         pageWidth = std::max(pageWidth, item.x + item.width + kPadding);
-    pageWidth = std::min(nextPowerOfTwo(pageWidth), maxWidth);
-    const int pageHeight = std::min(nextPowerOfTwo(usedHeight), maxHeight);
+    pageWidth = std::min(roundUpToFour(pageWidth), maxWidth);
+    const int pageHeight = std::min(roundUpToFour(usedHeight), maxHeight);
 
     Canvas page(pageWidth, pageHeight, 1.0, true);
     cairo_surface_flush(page.getSurface());

@@ -667,12 +667,14 @@ Node* LayoutLoader::loadFromString(std::string_view json, const std::string& sou
         if (!sheets->value.IsArray()) {
             log("LayoutLoader: %s: sheets is not an array; ignored", source.c_str());
         } else {
+            std::vector<std::string> names;
             for (const Json& sheet : sheets->value.GetArray()) {
                 if (sheet.IsString())
-                    SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.GetString());
+                    names.emplace_back(sheet.GetString());
                 else
                     log("LayoutLoader: %s: a sheet is not a text; ignored", source.c_str());
             }
+            SpriteFrameCache::getInstance().addSpriteFramesWithFiles(names);
         }
     }
     Builder builder(source);

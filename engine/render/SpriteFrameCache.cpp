@@ -85,6 +85,32 @@ std::string SpriteFrameCache::keyFor(const std::string& plist) const {
     return full.empty() ? plist : full;
 }
 
+bool SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
+    // A first look at each new sheet only for its image's name; the full reading below logs
+    // whatever is wrong with it.
+    std::vector<std::string> images;
+    for (const std::string& plist : plists) {
+        const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
+        if (path.empty() || sheets_.count(path))
+            continue;
+        const std::string text = FileUtils::getInstance().getStringFromFile(path);
+        tinyxml2::XMLDocument document;
+        if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+            continue;
+        const tinyxml2::XMLElement* root = document.RootElement();
+        const tinyxml2::XMLElement* top = root ? root->FirstChildElement("dict") : nullptr;
+        const char* imageName = dictString(dictValue(top, "texture"), "file");
+        if (imageName && isSafeRelativeName(imageName))
+            images.push_back(folderOf(path) + imageName);
+    }
+    if (images.size() > 1)
+        TextureCache::getInstance().preloadImages(images);
+    bool all = true;
+    for (const std::string& plist : plists)
+        all = addSpriteFramesWithFile(plist) && all;
+    return all;
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
     if (path.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,9 @@ public:
     // log when the file, its XML or its image is missing or unreadable; a malformed frame is
     // skipped with a log line.
     bool addSpriteFramesWithFile(const std::string& plist);
+    // The same for several sheets, whose images are decoded side by side first. Returns
+    // whether every sheet loaded.
+    bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     // Adds (or replaces) one frame under a name, belonging to no sheet.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // nullptr + log when no loaded sheet has the name.

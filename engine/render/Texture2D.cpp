@@ -13,14 +13,21 @@ namespace engine {
 namespace {
 float defaultContentScale = 1;
 
+// c * a / 255 rounded to the nearest, exact for every pair of bytes, without a division.
+inline std::uint8_t scaleByAlpha(unsigned c, unsigned a) {
+    const unsigned t = c * a + 128;
+    return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+}
+
 void premultiply(std::vector<std::uint8_t>& rgba) {
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const unsigned a = rgba[i + 3];
-        if (a == 255)
-            continue;
-        rgba[i] = static_cast<std::uint8_t>((rgba[i] * a + 127) / 255);
-        rgba[i + 1] = static_cast<std::uint8_t>((rgba[i + 1] * a + 127) / 255);
-        rgba[i + 2] = static_cast<std::uint8_t>((rgba[i + 2] * a + 127) / 255);
+    // No branch per pixel, so the compiler can do several pixels at once.
+    std::uint8_t* p = rgba.data();
+    const std::size_t count = rgba.size() / 4;
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        const unsigned a = p[3];
+        p[0] = scaleByAlpha(p[0], a);
+        p[1] = scaleByAlpha(p[1], a);
+        p[2] = scaleByAlpha(p[2], a);
     }
 }
 }  // namespace
@@ -48,33 +55,68 @@ Texture2D* Texture2D::createWithPixels(std::vector<std::uint8_t> straightRgba, i
     return texture;
 }
 
-Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
+Texture2D::DecodedImage Texture2D::decodeImageFile(const std::string& fullPath) {
+    DecodedImage image;
+    image.path = fullPath;
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
-        log("Texture2D: cannot decode %s: %s", fullPath.c_str(), IMG_GetError());
-        return nullptr;
+        image.error = std::string("cannot decode ") + fullPath + ": " + IMG_GetError();
+        return image;
     }
     // ABGR8888 is R, G, B, A in memory order on little-endian machines; SDL names it RGBA32.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // PNGs with alpha usually decode to it already.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
-        log("Texture2D: cannot convert %s to RGBA: %s", fullPath.c_str(), SDL_GetError());
-        return nullptr;
+        image.error = std::string("cannot convert ") + fullPath + " to RGBA: " + SDL_GetError();
+        return image;
     }
     const int wide = rgba->w, high = rgba->h;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(wide) * 4;
+    std::vector<std::uint8_t>& pixels = image.premultipliedRgba;
     SDL_LockSurface(rgba);
     const auto* source = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int row = 0; row < high; ++row)
-        std::memcpy(&pixels[static_cast<std::size_t>(row) * wide * 4], source + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
-                    static_cast<std::size_t>(wide) * 4);
+    if (static_cast<std::size_t>(rgba->pitch) == rowBytes) {
+        pixels.assign(source, source + rowBytes * static_cast<std::size_t>(high));
+    } else {
+        pixels.reserve(rowBytes * static_cast<std::size_t>(high));
+        for (int row = 0; row < high; ++row) {
+            const std::uint8_t* line = source + static_cast<std::ptrdiff_t>(row) * rgba->pitch;
+            pixels.insert(pixels.end(), line, line + rowBytes);
+        }
+    }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    premultiply(pixels);
+    image.pixelsWide = wide;
+    image.pixelsHigh = high;
+    return image;
+}
 
-    Texture2D* texture = createWithPixels(std::move(pixels), wide, high);
-    if (texture)
-        texture->path_ = fullPath;
+Texture2D* Texture2D::createWithDecodedImage(DecodedImage image) {
+    if (!image.error.empty()) {
+        log("Texture2D: %s", image.error.c_str());
+        return nullptr;
+    }
+    if (image.pixelsWide <= 0 || image.pixelsHigh <= 0) {
+        log("Texture2D: %s holds no pixels", image.path.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->pixels_ = std::move(image.premultipliedRgba);
+    texture->pixelsWide_ = image.pixelsWide;
+    texture->pixelsHigh_ = image.pixelsHigh;
+    texture->contentScale_ = defaultContentScale;
+    texture->path_ = std::move(image.path);
+    texture->autorelease();
     return texture;
+}
+
+Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
+    return createWithDecodedImage(decodeImageFile(fullPath));
 }
 
 Texture2D::~Texture2D() {

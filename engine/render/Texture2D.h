@@ -20,6 +20,19 @@ public:
     // Decodes a PNG or JPEG (any format SDL2_image reads). nullptr + log naming the file.
     static Texture2D* createWithImageFile(const std::string& fullPath);
 
+    // A decoded file, premultiplied and ready for a texture; `error` says why it is empty.
+    struct DecodedImage {
+        std::string path;
+        std::vector<std::uint8_t> premultipliedRgba;
+        int pixelsWide = 0, pixelsHigh = 0;
+        std::string error;
+    };
+    // The slow half of createWithImageFile, safe on any thread (it touches no engine state):
+    // callers may decode several files at once and make the textures on the main thread.
+    static DecodedImage decodeImageFile(const std::string& fullPath);
+    // The main-thread half; nullptr + log when the image holds an error.
+    static Texture2D* createWithDecodedImage(DecodedImage image);
+
     // Pixels per point for textures made from now on; the director forwards its content scale
     // factor here so this module needs no director.
     static void setDefaultContentScale(float factor);

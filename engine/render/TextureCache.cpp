@@ -4,6 +4,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+#include <future>
 #include <iterator>
 
 namespace engine {
@@ -35,6 +37,40 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;  // the decoder logged why
     textures_[path] = texture;
     return texture;
+}
+
+std::size_t TextureCache::preloadImages(const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        if (textures_.count(name))
+            continue;
+        const std::string path = FileUtils::getInstance().fullPathForFilename(name);
+        if (path.empty()) {
+            log("TextureCache: image %s is in no search path", name.c_str());
+            continue;
+        }
+        if (!textures_.count(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    }
+    // The calling thread decodes the first file while the others run beside it.
+    std::vector<std::future<Texture2D::DecodedImage>> others;
+    for (std::size_t i = 1; i < paths.size(); ++i)
+        others.push_back(std::async(std::launch::async, &Texture2D::decodeImageFile, paths[i]));
+    std::vector<Texture2D::DecodedImage> decoded;
+    if (!paths.empty())
+        decoded.push_back(Texture2D::decodeImageFile(paths[0]));
+    for (std::future<Texture2D::DecodedImage>& other : others)
+        decoded.push_back(other.get());
+
+    std::size_t added = 0;
+    for (Texture2D::DecodedImage& image : decoded) {
+        const std::string path = image.path;
+        if (Texture2D* texture = Texture2D::createWithDecodedImage(std::move(image))) {
+            textures_[path] = texture;
+            ++added;
+        }
+    }
+    return added;
 }
 
 Texture2D* TextureCache::addTexture(Texture2D* texture, const std::string& key) {

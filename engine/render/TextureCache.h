@@ -20,6 +20,10 @@ public:
     // Cached, or decoded and cached. nullptr + a log line naming the file when it is missing
     // or cannot be decoded.
     Texture2D* addImage(const std::string& name);
+    // Decodes the files of these names that are not cached yet side by side on worker threads
+    // and caches their textures, as addImage would one by one (same log lines). Returns how
+    // many textures it added.
+    std::size_t preloadImages(const std::vector<std::string>& names);
     // Caches a texture under a key of the caller's choosing (e.g. a rendered label), replacing
     // one under the same key. Returns the texture.
     Texture2D* addTexture(Texture2D* texture, const std::string& key);

@@ -126,6 +126,28 @@ TEST_F(Caches, SheetFramesLoadAndRemoveByFile) {
     EXPECT_TRUE(log.contains("own.png"));
 }
 
+TEST_F(Caches, SheetsLoadedTogetherMatchSheetsLoadedAlone) {
+    // Several sheets at once decode their images side by side; the frames and pixels must be
+    // the same as one by one, and a bad sheet among them still fails alone.
+    render_test::writePng(dir / "sheets/other.png", 64, 32, [](int, int) { return solid(Color3B::BLUE); });
+    writeSheet("sheets/other.plist", "other.png");
+    writeSheet("sheets/lost.plist", "nothere.png");
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    render_test::LogCapture log;
+    EXPECT_FALSE(frames.addSpriteFramesWithFiles({sheet(), dir / "sheets/other.plist", dir / "sheets/lost.plist"}));
+    EXPECT_TRUE(frames.isLoaded(sheet()));
+    EXPECT_TRUE(frames.isLoaded(dir / "sheets/other.plist"));
+    EXPECT_FALSE(frames.isLoaded(dir / "sheets/lost.plist"));
+    EXPECT_TRUE(log.contains("nothere.png"));
+    Texture2D* together = TextureCache::getInstance().getTextureForKey(dir / "sheets/sheet.png");
+    ASSERT_NE(together, nullptr);
+    EXPECT_EQ(TextureCache::getInstance().preloadImages({dir / "sheets/sheet.png", dir / "sheets/other.png"}), 0u);
+    EXPECT_EQ(together->getPixelsWide(), 64);
+    EXPECT_EQ(together->getAlphaAt(2, 2), 255);   // the red corner
+    EXPECT_EQ(together->getAlphaAt(20, 20), 0);   // the clear part
+    EXPECT_EQ(together->getPath(), dir / "sheets/sheet.png");
+}
+
 TEST_F(Caches, BadSheetsFailWithTheirName) {
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
     std::ofstream(dir / "sheets/garbage.plist") << "<plist><dict><key>frames</key>";
