@@ -2,8 +2,8 @@
 // patient selection, treatment scene, back to the selection), running a few frames on each,
 // and reports resident memory and what is left alive: reference-counted objects by class,
 // cached textures, sprite frames and sheets, running actions, listeners and schedules. The
-// figures are taken at the same point of the cycle, after the first cycle and after the last,
-// so whatever grows between them is a leak.
+// figures are taken at the same point of the cycle, once every patient has been treated once
+// and after the last switch, so whatever grows between them is a leak.
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
@@ -39,6 +39,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSwitches = 1000;
 constexpr int kSwitchesPerCycle = 5;
+constexpr int kWarmUpCycles = 6;
 
 void frames(int count) {
     for (int i = 0; i < count; ++i)
@@ -50,6 +51,15 @@ double residentMegabytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The highest resident size the process has had (any screen up, mid-switch included).
+double peakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;  // in kB
+    return 0;
 }
 
 struct Snapshot {
@@ -125,26 +135,41 @@ void BM_ScreenSwitchMemory(benchmark::State& state) {
     options.contentUpdate = false;
     GameApp::getInstance()->applicationDidFinishLaunching(options);
 
+    const double launchedMB = residentMegabytes();
     Snapshot first, last;
     for (auto _ : state) {
-        cycle(0);
-        first = take();
-        for (int number = 1; number < kSwitches / kSwitchesPerCycle; ++number)
+        // The first six cycles meet every patient once, so everything loaded once per process
+        // (decoder state, allocator pools) is in before the first figures.
+        for (int number = 0; number < kWarmUpCycles; ++number)
             cycle(number);
+        first = take();
+        for (int number = kWarmUpCycles; number < kSwitches / kSwitchesPerCycle; ++number) {
+            cycle(number);
+            if ((number + 1) % 40 == 0)
+                std::printf("after %4d switches: resident %.1f MB, %zu live objects\n", (number + 1) * kSwitchesPerCycle,
+                            residentMegabytes(), engine::Ref::liveCount());
+        }
         last = take();
     }
 
-    std::printf("before launch: resident %.1f MB\n", launchMB);
+    std::printf("before launch: resident %.1f MB; launched: %.1f MB\n", launchMB, launchedMB);
+    std::printf("first: after %d switches; last: after %d\n", kWarmUpCycles * kSwitchesPerCycle, kSwitches);
     report("first", first);
     report("last", last);
-    for (const auto& [type, count] : last.byType) {
-        const auto before = first.byType.find(type);
+    // Every class alive at either point, first count -> last count; a "+" marks growth.
+    std::map<std::string, std::size_t> types = first.byType;
+    for (const auto& [type, count] : last.byType)
+        types.emplace(type, 0);
+    for (const auto& [type, ignored] : types) {
+        const auto before = first.byType.find(type), after = last.byType.find(type);
         const std::size_t was = before == first.byType.end() ? 0 : before->second;
-        if (count != was)
-            std::printf("  %s: %zu -> %zu\n", type.c_str(), was, count);
+        const std::size_t now = after == last.byType.end() ? 0 : after->second;
+        std::printf("  %c %-40s %5zu -> %5zu\n", now > was ? '+' : ' ', type.c_str(), was, now);
     }
     state.counters["resident_first_MB"] = first.residentMB;
     state.counters["resident_last_MB"] = last.residentMB;
+    state.counters["resident_peak_MB"] = peakResidentMegabytes();
+    std::printf("peak resident %.1f MB\n", peakResidentMegabytes());
     state.counters["live_objects_first"] = static_cast<double>(first.refs);
     state.counters["live_objects_last"] = static_cast<double>(last.refs);
     state.counters["textures_last"] = static_cast<double>(last.textures);

@@ -161,7 +161,6 @@ bool Monkey::playOne() {
         if (!relaunch_) {
             if (echo_)
                 echo_("monkey: the game ended");
-            played_ = options_.events;
             return false;
         }
         relaunch_();
@@ -229,21 +228,32 @@ void Monkey::noteScreens() {
         }
 }
 
+namespace {
+
+// The first line of an event; waits and the return from the background belong to the event
+// before them, and comments to the one after.
+bool startsEvent(const std::string& line) {
+    return line.rfind("wait ", 0) != 0 && line.rfind("#", 0) != 0 && line != "foreground";
+}
+
+bool continuesEvent(const std::string& line) { return line.rfind("wait ", 0) == 0 || line == "foreground"; }
+
+}  // namespace
+
 void Monkey::note(const std::string& line) {
     kept_.push_back(line);
-    // Keep whole events: an event starts at a line that is not a wait.
-    std::size_t events = 0;
-    for (const std::string& kept : kept_)
-        if (kept.rfind("wait ", 0) != 0 && kept.rfind("# ", 0) != 0)
-            ++events;
+    std::size_t events = std::count_if(kept_.begin(), kept_.end(), startsEvent);
+    // Drop whole events from the front: up to and including the first event's own lines.
     while (events > options_.keptEvents && !kept_.empty()) {
-        const std::string& front = kept_.front();
-        if (front.rfind("wait ", 0) != 0 && front.rfind("# ", 0) != 0)
-            --events;
+        const bool first = startsEvent(kept_.front());
         kept_.pop_front();
-        while (!kept_.empty() && kept_.front().rfind("wait ", 0) == 0)
+        if (!first)
+            continue;
+        --events;
+        while (!kept_.empty() && continuesEvent(kept_.front()))
             kept_.pop_front();
     }
+    publishReplay();  // before the event is played: a crash in it must show it
 }
 
 void Monkey::tapWidget() {
@@ -281,9 +291,11 @@ void Monkey::dragFrom(const engine::Vec2& start, const std::string& what) {
     engine::Director* director = engine::Director::getInstance();
     const double startTime = director->getGameTime();
     GameProbe::touchDown(from);
-    for (;;) {
+    // Game time may stand still (a paused engine): the finger lifts after a while anyway.
+    const int longest = static_cast<int>(ScriptRunner::kDragSeconds / kFrame) * 4;
+    for (int frame = 0;; ++frame) {
         stepFrames(1);
-        if (director->isEnding()) {
+        if (director->isEnding() || frame >= longest) {
             GameProbe::touchUp(to);
             return;
         }

@@ -40,7 +40,8 @@ public:
         std::vector<std::string> allowedWords = {};
     };
 
-    enum class Outcome { Finished, ErrorLog, Stuck, Crash };
+    // A crash never returns: the crash handler writes the replay as the process dies.
+    enum class Outcome { Finished, ErrorLog, Stuck };
 
     // `frame` runs one frame of 1/60 s; `relaunch` starts the game again after the player
     // confirmed leaving it (none: the run ends there).
@@ -55,7 +56,9 @@ public:
 
     Outcome run();  // every event, or up to the first fault
     Outcome outcome() const { return outcome_; }
-    bool playOne();  // one event and its wait; false once a fault has stopped the run
+    // One event and its wait; false once a fault has stopped the run, or the game ended with
+    // nobody to launch it again.
+    bool playOne();
 
     int eventsPlayed() const { return played_; }
     const std::string& fault() const { return fault_; }  // "" while none

@@ -3,6 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Retained.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "game/app/GameApp.h"
@@ -80,6 +81,8 @@ void UIActivity::collect(engine::Ref* sender) {
     collected_ = true;
     pressButton(dynamic_cast<engine::Widget*>(sender), [this] {
         createOutAnimate();
+        // The gift's gold and its collected mark land together: never paid twice, never lost.
+        engine::KeyValueStore::Group gift(engine::KeyValueStore::getInstance());
         screenhelpers::payReward(kGift);
         const std::string activity = GameApp::getInstance()->getOnLineConfig_String("OnLine_Activity");
         if (activity.empty())

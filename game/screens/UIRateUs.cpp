@@ -44,9 +44,12 @@ void UIRateUs::onTouchEvent(engine::Ref*, std::string name, engine::TouchPhase p
         createOutAnimate();
     } else if (name == "Button_RateUs") {
         playClickSound();
-        engine::KeyValueStore::getInstance().setBoolForKey("PingLun", true);
-        const int gold = TRUserData::getPlayerGoldValue("Gold", 0);
-        TRUserData::setPlayerGoldValue("Gold", gold > INT_MAX - kGift ? INT_MAX : gold + kGift);
+        {
+            engine::KeyValueStore::Group gift(engine::KeyValueStore::getInstance());  // the flag and the gold together
+            engine::KeyValueStore::getInstance().setBoolForKey("PingLun", true);
+            const int gold = TRUserData::getPlayerGoldValue("Gold", 0);
+            TRUserData::setPlayerGoldValue("Gold", gold > INT_MAX - kGift ? INT_MAX : gold + kGift);
+        }
         GameApp::getInstance()->openRateUS();
         createOutAnimate();
     }

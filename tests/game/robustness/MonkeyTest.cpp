@@ -141,8 +141,11 @@ TEST_P(MonkeyFaults, StopTheRunAndWriteTheReplay) {
         if (!line.empty() && line[0] != '#' && line.rfind("wait", 0) != 0 && line.rfind("seed", 0) != 0 &&
             line != "foreground")
             ++events;
-    EXPECT_LE(events, 50);
-    EXPECT_GE(events, 40);
+    // Whole events only: the kept part never begins inside one.
+    const std::string body = replay.substr(replay.find("seed 5\n") + 7);
+    EXPECT_NE(body.rfind("wait", 0), 0u) << body;
+    EXPECT_NE(body.rfind("foreground", 0), 0u) << body;
+    EXPECT_EQ(events, 50);
     ScriptRunner runner;
     std::string error;
     EXPECT_TRUE(runner.load(replay, &error)) << error;
