@@ -1,6 +1,7 @@
 // The game's spine: launch to the logo's first drawn frame, the switch from the logo to the
 // menu, and one frame of the idle menu (logic only, and drawn by the GLES2 renderer on a
 // headless context when the machine can make one).
+#include "bench/support/BenchGame.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/director/Director.h"
@@ -35,23 +36,7 @@ const std::string& dataDir() {
     return dir;
 }
 
-void launch(engine::Renderer* renderer) {
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setSearchPaths({});
-    files.setResourceRoot(DENTIST_RESOURCES_DIR);
-    files.setWritablePath(dataDir());
-    engine::Device::setLanguageOverride("en");
-    engine::Audio::install(nullptr);
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->setFrameSize({640, 960});
-    director->setRenderer(renderer);
-    director->setDrawEveryFrame(renderer != nullptr);
-    GameApp::LaunchOptions options;
-    options.seed = 1;
-    options.contentUpdate = false;
-    GameApp::getInstance()->applicationDidFinishLaunching(options);
-}
+void launch(engine::Renderer* renderer) { bench::launchGame(renderer, dataDir()); }
 
 void shutDown() {
     engine::Director* director = engine::Director::getInstance();

@@ -4,6 +4,7 @@
 // cached textures, sprite frames and sheets, running actions, listeners and schedules. The
 // figures are taken at the same point of the cycle, once every patient has been treated once
 // and after the last switch, so whatever grows between them is a leak.
+#include "bench/support/BenchGame.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
@@ -119,21 +120,7 @@ void BM_ScreenSwitchMemory(benchmark::State& state) {
     engine::Ref::setTypeTracking(true);
     const double launchMB = residentMegabytes();
 
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setSearchPaths({});
-    files.setResourceRoot(DENTIST_RESOURCES_DIR);
-    files.setWritablePath(dataDir);
-    engine::Device::setLanguageOverride("en");
-    engine::Audio::install(nullptr);
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    director->setFrameSize({640, 960});
-    director->setRenderer(nullptr);
-    director->setDrawEveryFrame(false);
-    GameApp::LaunchOptions options;
-    options.seed = 1;
-    options.contentUpdate = false;
-    GameApp::getInstance()->applicationDidFinishLaunching(options);
+    bench::launchGame(nullptr, dataDir);
 
     const double launchedMB = residentMegabytes();
     Snapshot first, last;
@@ -178,7 +165,7 @@ void BM_ScreenSwitchMemory(benchmark::State& state) {
     state.counters["schedules_last"] = static_cast<double>(last.schedules);
 
     GameManager::getInstance()->removeAllChildrenWithCleanup(true);
-    director->reset();
+    engine::Director::getInstance()->reset();
     GameManager::purgeInstance();
     LayerManager::getInstance()->clear();
     NodeHelper::removeAllImgRes();

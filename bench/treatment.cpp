@@ -3,6 +3,7 @@
 // prop is dragged over the face (hit tests on every move, eyes, pulse, face animation), and
 // the switch into the scene.
 // Uses the shipped patient when its layouts are built, else the tests' small patient.
+#include "bench/support/BenchGame.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/director/Director.h"
@@ -39,21 +40,8 @@ void frames(int count) {
 class LitScene {
 public:
     explicit LitScene(engine::Renderer* renderer) {
+        bench::launchGame(renderer, data_.path());
         engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setSearchPaths({});
-        files.setResourceRoot(DENTIST_RESOURCES_DIR);
-        files.setWritablePath(data_.path());
-        engine::Device::setLanguageOverride("en");
-        engine::Audio::install(nullptr);
-        engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        director->setFrameSize({640, 960});
-        director->setRenderer(renderer);
-        director->setDrawEveryFrame(renderer != nullptr);
-        GameApp::LaunchOptions options;
-        options.seed = 1;
-        options.contentUpdate = false;
-        GameApp::getInstance()->applicationDidFinishLaunching(options);
 
         shipped_ = files.isFileExist("UIRole_Boy.csb");
         if (!shipped_) {
