@@ -7,14 +7,11 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/render/null/NullRenderer.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
-#include "game/app/LayerManager.h"
-#include "game/ui/NodeHelper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,14 +36,8 @@ const std::string& dataDir() {
 void launch(engine::Renderer* renderer) { bench::launchGame(renderer, dataDir()); }
 
 void shutDown() {
-    engine::Director* director = engine::Director::getInstance();
-    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
-    director->reset();
-    director->setRenderer(nullptr);
-    GameManager::purgeInstance();
-    LayerManager::getInstance()->clear();
-    NodeHelper::removeAllImgRes();
-    engine::KeyValueStore::getInstance().close();
+    GameApp::getInstance()->applicationWillTerminate();
+    engine::Director::getInstance()->setRenderer(nullptr);
 }
 
 void frames(int count) {

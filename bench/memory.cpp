@@ -14,7 +14,6 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/sched/Scheduler.h"
@@ -23,7 +22,6 @@
 #include "game/app/GameProbe.h"
 #include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
-#include "game/ui/NodeHelper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,12 +162,7 @@ void BM_ScreenSwitchMemory(benchmark::State& state) {
     state.counters["listeners_last"] = static_cast<double>(last.listeners);
     state.counters["schedules_last"] = static_cast<double>(last.schedules);
 
-    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
-    engine::Director::getInstance()->reset();
-    GameManager::purgeInstance();
-    LayerManager::getInstance()->clear();
-    NodeHelper::removeAllImgRes();
-    engine::KeyValueStore::getInstance().close();
+    GameApp::getInstance()->applicationWillTerminate();
     engine::Ref::setTypeTracking(false);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);

@@ -10,16 +10,13 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
 #include "game/app/GameProbe.h"
-#include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
 #include "game/treatment/UITeeth.h"
-#include "game/ui/NodeHelper.h"
 #include "tests/game/treatment/TreatmentFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -56,14 +53,8 @@ public:
         frames(60 * 3);  // the mask gone, the lamp's arm away
     }
     ~LitScene() {
-        engine::Director* director = engine::Director::getInstance();
-        GameManager::getInstance()->removeAllChildrenWithCleanup(true);
-        director->reset();
-        director->setRenderer(nullptr);
-        GameManager::purgeInstance();
-        LayerManager::getInstance()->clear();
-        NodeHelper::removeAllImgRes();
-        engine::KeyValueStore::getInstance().close();
+        GameApp::getInstance()->applicationWillTerminate();
+        engine::Director::getInstance()->setRenderer(nullptr);
         engine::FileUtils::getInstance().setSearchPaths({});
     }
     LitScene(const LitScene&) = delete;

@@ -12,11 +12,9 @@
 #include "game/app/GameManager.h"
 #include "game/app/GameProbe.h"
 #include "game/app/InputRecorder.h"
-#include "game/app/LayerManager.h"
 #include "game/app/Monkey.h"
 #include "game/app/ScriptRunner.h"
 #include "game/services/VyBaseManagement.h"
-#include "game/ui/NodeHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopVideoPlugin.h"
 #include "host/desktop/overlay/DesktopHostOverlay.h"
@@ -244,9 +242,10 @@ bool GameContent::start(const Platform& platform) {
         Monkey::Options monkey;
         monkey.seed = monkeySeed_;
         monkey.events = static_cast<int>(std::min<long>(options_.monkey, 1L << 30));
-        monkey.replayFile = (fs::path(engine::FileUtils::getInstance().getWritablePath()) /
-                             ("monkey-replay-" + std::to_string(monkeySeed_) + ".txt"))
-                                .string();
+        monkeyReplay_ = (fs::path(engine::FileUtils::getInstance().getWritablePath()) /
+                         ("monkey-replay-" + std::to_string(monkeySeed_) + ".txt"))
+                            .string();
+        monkey.replayFile = monkeyReplay_;
         const float frame = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
         monkey_ = std::make_unique<Monkey>(
             monkey, [frame] { engine::Director::getInstance()->mainLoop(frame); }, [this] { relaunchGame(); });
@@ -319,26 +318,15 @@ void GameContent::playMonkey() {
     say("monkey: seed " + std::to_string(monkeySeed_) + ", " + std::to_string(monkey_->eventsPlayed()) +
         " events, reached" + screens);
     if (outcome != Monkey::Outcome::Finished)
-        fail("dentist: monkey fault: " + monkey_->fault() + "; the replay script is " +
-             (fs::path(engine::FileUtils::getInstance().getWritablePath()) /
-              ("monkey-replay-" + std::to_string(monkeySeed_) + ".txt"))
-                 .string());
+        fail("dentist: monkey fault: " + monkey_->fault() + "; the replay script is " + monkeyReplay_);
     done_ = true;
 }
 
 void GameContent::relaunchGame() {
     engine::Director* director = engine::Director::getInstance();
-    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
-    if (engine::Node* scene = director->getRunningScene())
-        scene->removeAllChildrenWithCleanup(true);
     const engine::Size frame = director->getFrameSize();
-    director->reset();
+    GameApp::getInstance()->applicationWillTerminate();
     director->setFrameSize(frame);
-    GameManager::purgeInstance();
-    LayerManager::getInstance()->clear();
-    NodeHelper::removeAllImgRes();
-    engine::KeyValueStore::getInstance().flush();
-    engine::KeyValueStore::getInstance().close();
     GameApp::LaunchOptions launch;
     launch.seed = monkeySeed_;
     launch.contentUpdate = false;
@@ -392,19 +380,12 @@ void GameContent::stop() {
         overlay_->removeFromParent();
     overlay_.reset();
     if (launched_) {
-        // Screens leave the layer list through their own clean-up, as a switch would do it.
-        GameManager::getInstance()->removeAllChildrenWithCleanup(true);
-        if (engine::Node* scene = director->getRunningScene())
-            scene->removeAllChildrenWithCleanup(true);
+        GameApp::getInstance()->applicationWillTerminate();
+    } else {
+        director->reset();
+        engine::KeyValueStore::getInstance().flush();
+        engine::KeyValueStore::getInstance().close();
     }
-    director->reset();
-    if (launched_) {
-        GameManager::purgeInstance();
-        LayerManager::getInstance()->clear();
-        NodeHelper::removeAllImgRes();
-    }
-    engine::KeyValueStore::getInstance().flush();
-    engine::KeyValueStore::getInstance().close();
     if (host_) {
         host::setVideoPlugin(previousVideos_);
         host::setHost(previousHost_);

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<Autoplay> bot_;
     std::unique_ptr<Monkey> monkey_;
     long monkeySeed_ = 0;
+    std::string monkeyReplay_;  // where the monkey writes the replay of a fault
     std::unique_ptr<InputRecorder> recorder_;
     engine::Retained<engine::EventListener> touchListener_;  // the recorder's
     engine::Retained<engine::EventListener> keyListener_;

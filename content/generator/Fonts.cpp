@@ -144,17 +144,9 @@ void buildFont(GroupContext& context, const std::string& sourcePath, const std::
 
 template <typename Build>
 std::vector<Group> groupsFromList(const std::string& path, const char* kind, std::string& error, Build build) {
-    if (!fs::exists(path))
+    std::shared_ptr<JsonSource> source = loadEntryList(path, (std::string(kind) + " entries").c_str(), error);
+    if (!source)
         return {};
-    auto source = std::make_shared<JsonSource>();
-    if (!loadJson(path, *source)) {
-        error = source->error;
-        return {};
-    }
-    if (!source->document.IsArray()) {
-        error = path + ":1: a JSON array of entries is expected";
-        return {};
-    }
     std::vector<Group> groups;
     for (rapidjson::SizeType i = 0; i < source->document.Size(); ++i) {
         const std::string file = getString(source->document[i], "file", "");

@@ -7,24 +7,15 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace contentgen {
 
 std::vector<Group> makeImageGroups(const std::string& sourceDir, std::string& error) {
     const std::string path = sourceDir + "/images.json";
-    if (!std::filesystem::exists(path))
+    std::shared_ptr<JsonSource> source = loadEntryList(path, "images", error);
+    if (!source)
         return {};
-    auto source = std::make_shared<JsonSource>();
-    if (!loadJson(path, *source)) {
-        error = source->error;
-        return {};
-    }
-    if (!source->document.IsArray()) {
-        error = path + ":1: the images are a JSON array";
-        return {};
-    }
     std::vector<Group> groups;
     for (rapidjson::SizeType i = 0; i < source->document.Size(); ++i) {
         const rapidjson::Value& entry = source->document[i];

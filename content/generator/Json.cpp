@@ -2,6 +2,7 @@
 
 #include <rapidjson/error/en.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,22 @@ int lineOfText(const JsonSource& source, const std::string& needle, int occurren
             return 0;
     }
     return source.lineOf(at);
+}
+
+std::shared_ptr<JsonSource> loadEntryList(const std::string& path, const char* what, std::string& error) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored))
+        return nullptr;
+    auto source = std::make_shared<JsonSource>();
+    if (!loadJson(path, *source)) {
+        error = source->error;
+        return nullptr;
+    }
+    if (!source->document.IsArray()) {
+        error = path + ":1: the " + what + " are a JSON array";
+        return nullptr;
+    }
+    return source;
 }
 
 }  // namespace contentgen

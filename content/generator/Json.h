@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <string>
 
 namespace contentgen {
@@ -21,6 +22,9 @@ struct JsonSource {
 
 bool readFile(const std::string& path, std::string& out);
 bool loadJson(const std::string& path, JsonSource& source);
+// A list source (images.json, sounds.json, fonts.json...): nullptr when the file is absent
+// (nothing to make) or unusable, in which case `error` says why ("the <what> are a JSON array").
+std::shared_ptr<JsonSource> loadEntryList(const std::string& path, const char* what, std::string& error);
 
 // Small typed readers with defaults, for the loosely typed parameters of art entries.
 double getNumber(const rapidjson::Value& object, const char* key, double fallback);

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -324,17 +323,9 @@ std::string encodeWav(const std::vector<float>& samples) {
 
 std::vector<Group> makeSoundGroups(const std::string& sourceDir, std::string& error) {
     const std::string path = sourceDir + "/sounds.json";
-    if (!std::filesystem::exists(path))
+    std::shared_ptr<JsonSource> source = loadEntryList(path, "sounds", error);
+    if (!source)
         return {};
-    auto source = std::make_shared<JsonSource>();
-    if (!loadJson(path, *source)) {
-        error = source->error;
-        return {};
-    }
-    if (!source->document.IsArray()) {
-        error = path + ":1: the sounds are a JSON array";
-        return {};
-    }
     std::vector<Group> groups;
     for (rapidjson::SizeType i = 0; i < source->document.Size(); ++i) {
         const rapidjson::Value& entry = source->document[i];

@@ -85,72 +85,63 @@ std::string SpriteFrameCache::keyFor(const std::string& plist) const {
     return full.empty() ? plist : full;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
-    // A first look at each new sheet only for its image's name; the full reading below logs
-    // whatever is wrong with it.
-    std::vector<std::string> images;
-    for (const std::string& plist : plists) {
-        const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
-        if (path.empty() || sheets_.count(path))
-            continue;
-        const std::string text = FileUtils::getInstance().getStringFromFile(path);
-        tinyxml2::XMLDocument document;
-        if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-            continue;
-        const tinyxml2::XMLElement* root = document.RootElement();
-        const tinyxml2::XMLElement* top = root ? root->FirstChildElement("dict") : nullptr;
-        const char* imageName = dictString(dictValue(top, "texture"), "file");
-        if (imageName && isSafeRelativeName(imageName))
-            images.push_back(folderOf(path) + imageName);
-    }
-    if (images.size() > 1)
-        TextureCache::getInstance().preloadImages(images);
-    bool all = true;
-    for (const std::string& plist : plists)
-        all = addSpriteFramesWithFile(plist) && all;
-    return all;
-}
-
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
-    if (path.empty()) {
-        log("SpriteFrameCache: sheet %s is in no search path", plist.c_str());
-        return false;
-    }
-    if (sheets_.count(path))
-        return true;
-
-    const std::string text = FileUtils::getInstance().getStringFromFile(path);
+struct SpriteFrameCache::SheetSource {
+    std::string plist;  // as the caller named it, for log lines
+    std::string path;   // full path, the sheet's key
+    std::string text;
     tinyxml2::XMLDocument document;
-    if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        log("SpriteFrameCache: sheet %s is not a readable plist", plist.c_str());
-        return false;
+    const tinyxml2::XMLElement* frames = nullptr;
+    std::string imageName;
+    std::string imagePath;  // the image's name as the texture cache takes it
+};
+
+std::unique_ptr<SpriteFrameCache::SheetSource> SpriteFrameCache::readSheet(const std::string& plist) {
+    auto sheet = std::make_unique<SheetSource>();
+    sheet->plist = plist;
+    sheet->path = FileUtils::getInstance().fullPathForFilename(plist);
+    if (sheet->path.empty()) {
+        log("SpriteFrameCache: sheet %s is in no search path", plist.c_str());
+        return nullptr;
     }
-    const tinyxml2::XMLElement* root = document.RootElement();
+    sheet->text = FileUtils::getInstance().getStringFromFile(sheet->path);
+    if (sheet->text.empty() ||
+        sheet->document.Parse(sheet->text.data(), sheet->text.size()) != tinyxml2::XML_SUCCESS) {
+        log("SpriteFrameCache: sheet %s is not a readable plist", plist.c_str());
+        return nullptr;
+    }
+    const tinyxml2::XMLElement* root = sheet->document.RootElement();
     const tinyxml2::XMLElement* top = root ? root->FirstChildElement("dict") : nullptr;
-    const tinyxml2::XMLElement* frames = dictValue(top, "frames");
+    sheet->frames = dictValue(top, "frames");
     const char* imageName = dictString(dictValue(top, "texture"), "file");
-    if (!frames || !imageName) {
+    if (!sheet->frames || !imageName) {
         log("SpriteFrameCache: sheet %s has no frames or no texture file", plist.c_str());
-        return false;
+        return nullptr;
     }
     if (!isSafeRelativeName(imageName)) {
         log("SpriteFrameCache: sheet %s names image %s outside its folder", plist.c_str(), imageName);
-        return false;
+        return nullptr;
     }
-    Texture2D* texture = TextureCache::getInstance().addImage(folderOf(path) + imageName);
-    if (!texture) {
-        log("SpriteFrameCache: sheet %s lacks its image %s", plist.c_str(), imageName);
-        return false;
-    }
+    sheet->imageName = imageName;
+    sheet->imagePath = folderOf(sheet->path) + imageName;
+    return sheet;
+}
 
-    std::unordered_set<std::string>& names = sheets_[path];
-    for (const tinyxml2::XMLElement* key = frames->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
+bool SpriteFrameCache::addSheet(const SheetSource& sheet) {
+    if (sheets_.count(sheet.path))
+        return true;
+    Texture2D* texture = TextureCache::getInstance().addImage(sheet.imagePath);
+    if (!texture) {
+        log("SpriteFrameCache: sheet %s lacks its image %s", sheet.plist.c_str(), sheet.imageName.c_str());
+        return false;
+    }
+    std::unordered_set<std::string>& names = sheets_[sheet.path];
+    for (const tinyxml2::XMLElement* key = sheet.frames->FirstChildElement("key"); key;
+         key = key->NextSiblingElement("key")) {
         const char* name = key->GetText();
         const tinyxml2::XMLElement* entry = key->NextSiblingElement();
         const std::vector<float> rect = parseNumbers(dictString(entry, "rect"));
         if (!name || !entry || rect.size() != 4 || rect[2] <= 0 || rect[3] <= 0) {
-            log("SpriteFrameCache: sheet %s: frame %s has no usable rect", plist.c_str(), name ? name : "?");
+            log("SpriteFrameCache: sheet %s: frame %s has no usable rect", sheet.plist.c_str(), name ? name : "?");
             continue;
         }
         std::vector<float> offset = parseNumbers(dictString(entry, "offset"));
@@ -165,6 +156,37 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         names.insert(name);
     }
     return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
+    // Every new sheet is read once; their images are decoded side by side before the frames go in.
+    std::vector<std::unique_ptr<SheetSource>> sheets;
+    std::vector<std::string> images;
+    bool all = true;
+    for (const std::string& plist : plists) {
+        if (isLoaded(plist))
+            continue;
+        std::unique_ptr<SheetSource> sheet = readSheet(plist);
+        if (!sheet) {
+            all = false;
+            continue;
+        }
+        images.push_back(sheet->imagePath);
+        sheets.push_back(std::move(sheet));
+    }
+    if (images.size() > 1)
+        TextureCache::getInstance().preloadImages(images);
+    for (const std::unique_ptr<SheetSource>& sheet : sheets)
+        all = addSheet(*sheet) && all;
+    return all;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
+    if (!path.empty() && sheets_.count(path))
+        return true;
+    std::unique_ptr<SheetSource> sheet = readSheet(plist);
+    return sheet && addSheet(*sheet);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Retained.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,6 +45,11 @@ public:
 private:
     SpriteFrameCache() = default;
     std::string keyFor(const std::string& plist) const;
+
+    struct SheetSource;  // a sheet's parsed file, between reading it and adding its frames
+    // nullptr + log when the file or its XML is missing or unusable.
+    static std::unique_ptr<SheetSource> readSheet(const std::string& plist);
+    bool addSheet(const SheetSource& sheet);
 
     std::unordered_map<std::string, Retained<SpriteFrame>> frames_;
     // full plist path -> names of the frames it added

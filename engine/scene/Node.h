@@ -20,6 +20,12 @@ struct VisitState {
     AffineTransform toWorld;     // node space of the parent -> world (design points)
     std::uint8_t opacity = 255;  // the parent's displayed opacity, if it cascades; else 255
     Color3B color;               // the parent's displayed colour, if it cascades; else white
+
+    // What a node drawn outside the scene graph (a widget's own label or picture) sees as its
+    // parent: the owner's transform and displayed colour and opacity.
+    static VisitState of(const AffineTransform& toWorld, const Color4B& color) {
+        return {toWorld, color.a, {color.r, color.g, color.b}};
+    }
 };
 
 // The scene-graph node: a transform, a list of children and the hooks for actions, scheduled

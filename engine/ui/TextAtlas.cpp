@@ -64,11 +64,7 @@ void TextAtlas::draw(Renderer& renderer, const AffineTransform& toWorld, const C
         return;
     label_->setAnchorPoint({0, 0});
     label_->setPosition(0, 0);
-    VisitState state;
-    state.toWorld = toWorld;
-    state.opacity = color.a;
-    state.color = {color.r, color.g, color.b};
-    label_->visit(renderer, state);
+    label_->visit(renderer, VisitState::of(toWorld, color));
 }
 
 }  // namespace engine

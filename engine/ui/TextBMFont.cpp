@@ -64,11 +64,7 @@ void TextBMFont::draw(Renderer& renderer, const AffineTransform& toWorld, const 
     const Size& size = getContentSize();
     label_->setAnchorPoint({0.5f, 0.5f});
     label_->setPosition(size.width / 2, size.height / 2);
-    VisitState state;
-    state.toWorld = toWorld;
-    state.opacity = color.a;
-    state.color = {color.r, color.g, color.b};
-    label_->visit(renderer, state);
+    label_->visit(renderer, VisitState::of(toWorld, color));
 }
 
 }  // namespace engine

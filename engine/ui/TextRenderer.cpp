@@ -60,11 +60,7 @@ void TextRenderer::draw(Renderer& renderer, const AffineTransform& toWorld, cons
     node->setAnchorPoint(anchor);
     node->setPosition(position);
     node->setColor(color_);
-    VisitState state;
-    state.toWorld = toWorld;
-    state.opacity = color.a;
-    state.color = {color.r, color.g, color.b};
-    node->visit(renderer, state);
+    node->visit(renderer, VisitState::of(toWorld, color));
 }
 
 }  // namespace engine

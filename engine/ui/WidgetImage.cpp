@@ -47,11 +47,7 @@ void WidgetImage::draw(Renderer& renderer, const AffineTransform& toWorld, const
     sprite_->setScale(size.width / picture.width, size.height / picture.height);
     sprite_->setFlippedX(flippedX);
     sprite_->setFlippedY(flippedY);
-    VisitState state;
-    state.toWorld = toWorld;
-    state.opacity = color.a;
-    state.color = {color.r, color.g, color.b};
-    sprite_->visit(renderer, state);
+    sprite_->visit(renderer, VisitState::of(toWorld, color));
 }
 
 }  // namespace engine

@@ -25,6 +25,11 @@ public:
     // Pause and resume the engine and the music, except while a rewarded video plays.
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // Ends the running game so that it can be launched again in this process (the desktop
+    // program, tests, benchmarks): every screen cleans up as a switch would, the director is
+    // reset, the screen switcher, the layer list and the loaded sheets go, and the store is
+    // flushed and closed. The renderer stays installed.
+    void applicationWillTerminate();
 
     // ---- The host: advertisements, tracking, gallery, online values, store, vibration ------
 

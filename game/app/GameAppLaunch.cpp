@@ -7,8 +7,10 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Node.h"
 #include "game/app/BackgroundMusic.h"
 #include "game/app/GameManager.h"
+#include "game/app/LayerManager.h"
 #include "game/data/PublicData.h"
 #include "game/data/TRUserData.h"
 #include "game/services/Upgrade.h"
@@ -17,6 +19,7 @@
 #include "game/services/VyBaseManagement.h"
 #include "game/text/LocaLanguage.h"
 #include "game/text/ToolHelper.h"
+#include "game/ui/NodeHelper.h"
 
 namespace {
 
@@ -89,4 +92,18 @@ void GameApp::applicationWillEnterForeground() {
     director->startAnimation();
     if (BackgroundMusic::isOn())
         engine::Audio::get().resumeMusic();
+}
+
+void GameApp::applicationWillTerminate() {
+    engine::Director* director = engine::Director::getInstance();
+    // Screens leave the layer list through their own clean-up, as a switch would do it.
+    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
+    if (engine::Node* scene = director->getRunningScene())
+        scene->removeAllChildrenWithCleanup(true);
+    director->reset();
+    GameManager::purgeInstance();
+    LayerManager::getInstance()->clear();
+    NodeHelper::removeAllImgRes();
+    engine::KeyValueStore::getInstance().flush();
+    engine::KeyValueStore::getInstance().close();
 }

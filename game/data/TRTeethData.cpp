@@ -54,6 +54,23 @@ const rapidjson::Value* loadRecords(const std::string& file, rapidjson::Document
     return &document;
 }
 
+// Calls `read(object, index)` for every record of the file that is an object; the others, and
+// a file that cannot be read, are reported and skipped.
+template <class Read>
+void forEachRecord(const std::string& file, Read read) {
+    rapidjson::Document document;
+    const rapidjson::Value* records = loadRecords(file, document);
+    if (!records)
+        return;
+    for (rapidjson::SizeType i = 0; i < records->Size(); ++i) {
+        const rapidjson::Value& object = (*records)[i];
+        if (object.IsObject())
+            read(object, i);
+        else
+            engine::log("%s: record %u is not an object; skipped", file.c_str(), i + 1);
+    }
+}
+
 // Where a record has a value of the wrong kind, the default stands and the log says where.
 void reportType(const std::string& file, rapidjson::SizeType record, const char* key, const char* expected) {
     engine::log("%s: record %u: %s is not %s; the default is used", file.c_str(), record + 1, key, expected);
@@ -139,16 +156,7 @@ void TRTeethData::setRoleResPath(int index) {
 
 void TRTeethData::readTeethJsonData(const std::string& file) {
     teeth_.clear();
-    rapidjson::Document document;
-    const rapidjson::Value* records = loadRecords(file, document);
-    if (!records)
-        return;
-    for (rapidjson::SizeType i = 0; i < records->Size(); ++i) {
-        const rapidjson::Value& object = (*records)[i];
-        if (!object.IsObject()) {
-            engine::log("%s: record %u is not an object; skipped", file.c_str(), i + 1);
-            continue;
-        }
+    forEachRecord(file, [&](const rapidjson::Value& object, rapidjson::SizeType i) {
         T_TeethData tooth;
         for (const auto& member : object.GetObject()) {
             const std::string key = member.name.GetString();
@@ -166,25 +174,16 @@ void TRTeethData::readTeethJsonData(const std::string& file) {
         if (tooth.ID != static_cast<int>(teeth_.size()) + 1)
             engine::log("%s: record %u carries ID %d", file.c_str(), i + 1, tooth.ID);
         teeth_.push_back(std::move(tooth));
-    }
+    });
 }
 
 void TRTeethData::readMouthData(const std::string& file) {
     mouths_.clear();
-    rapidjson::Document document;
-    const rapidjson::Value* records = loadRecords(file, document);
-    if (!records)
-        return;
     static const std::pair<const char*, int T_MouthStutas::*> kValues[] = {
         {"XiJun", &T_MouthStutas::XiJun},     {"KuiYang", &T_MouthStutas::KuiYang}, {"YaYin", &T_MouthStutas::YaYin},
         {"KouShui", &T_MouthStutas::KouShui}, {"Shui", &T_MouthStutas::Shui},
     };
-    for (rapidjson::SizeType i = 0; i < records->Size(); ++i) {
-        const rapidjson::Value& object = (*records)[i];
-        if (!object.IsObject()) {
-            engine::log("%s: record %u is not an object; skipped", file.c_str(), i + 1);
-            continue;
-        }
+    forEachRecord(file, [&](const rapidjson::Value& object, rapidjson::SizeType i) {
         T_MouthStutas mouth;
         mouth.Name = "null";
         for (const auto& member : object.GetObject()) {
@@ -202,24 +201,15 @@ void TRTeethData::readMouthData(const std::string& file) {
         }
         if (!isRoleName(mouth.Name)) {
             engine::log("%s: record %u: no role %s; skipped", file.c_str(), i + 1, mouth.Name.c_str());
-            continue;
+            return;
         }
         mouths_.push_back(std::move(mouth));
-    }
+    });
 }
 
 void TRTeethData::readPropBaseData(const std::string& file) {
     props_.clear();
-    rapidjson::Document document;
-    const rapidjson::Value* records = loadRecords(file, document);
-    if (!records)
-        return;
-    for (rapidjson::SizeType i = 0; i < records->Size(); ++i) {
-        const rapidjson::Value& object = (*records)[i];
-        if (!object.IsObject()) {
-            engine::log("%s: record %u is not an object; skipped", file.c_str(), i + 1);
-            continue;
-        }
+    forEachRecord(file, [&](const rapidjson::Value& object, rapidjson::SizeType i) {
         T_PropBaseData prop;
         prop.Name = prop.CN_Name = "null";
         std::string barScale = "null", barAnchor = "null", moveAnchor = "null";
@@ -242,14 +232,14 @@ void TRTeethData::readPropBaseData(const std::string& file) {
         }
         if (!isPropName(prop.Name)) {
             engine::log("%s: record %u: no prop %s; skipped", file.c_str(), i + 1, prop.Name.c_str());
-            continue;
+            return;
         }
         float x = 0, y = 0;
         prop.Bar_Scale = readPair(barScale, x, y);
         prop.Bar_Anchor = readPair(barAnchor, x, y);
         prop.Move_Anchor = readPair(moveAnchor, x, y);
         props_.push_back(std::move(prop));
-    }
+    });
 }
 
 void TRTeethData::findEligibleTeeth(const std::string& kind, std::vector<T_TeethData>& out) const {

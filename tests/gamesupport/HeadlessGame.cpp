@@ -11,8 +11,6 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
 #include "game/app/GameProbe.h"
-#include "game/app/LayerManager.h"
-#include "game/ui/NodeHelper.h"
 
 #include <cmath>
 
@@ -63,19 +61,9 @@ void HeadlessGame::shutDown() {
     if (!running_)
         return;
     running_ = false;
-    engine::Director* director = engine::Director::getInstance();
-    // Screens leave the layer list through their own clean-up, as a switch would do it.
-    GameManager::getInstance()->removeAllChildrenWithCleanup(true);
-    if (engine::Node* scene = director->getRunningScene())
-        scene->removeAllChildrenWithCleanup(true);
-    director->reset();
-    director->setRenderer(nullptr);
+    GameApp::getInstance()->applicationWillTerminate();
+    engine::Director::getInstance()->setRenderer(nullptr);
     renderer_.reset();
-    GameManager::purgeInstance();
-    LayerManager::getInstance()->clear();
-    NodeHelper::removeAllImgRes();
-    engine::KeyValueStore::getInstance().flush();
-    engine::KeyValueStore::getInstance().close();
     engine::Device::setLanguageOverride("");
     engine::FileUtils::getInstance().setSearchPaths({});
     log_.reset();

@@ -14,20 +14,6 @@ using engine::Director;
 using engine::TouchPhase;
 using engine::Vec2;
 
-LogCapture::LogCapture() : id_(engine::addLogSink([this](const std::string& line) { lines_.push_back(line); })) {}
-
-LogCapture::~LogCapture() { engine::removeLogSink(id_); }
-
-bool LogCapture::contains(const std::string& text) const { return !linesContaining(text).empty(); }
-
-std::vector<std::string> LogCapture::linesContaining(const std::string& text) const {
-    std::vector<std::string> found;
-    for (const std::string& line : lines_)
-        if (line.find(text) != std::string::npos)
-            found.push_back(line);
-    return found;
-}
-
 namespace {
 
 engine::Node* findByName(engine::Node* node, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/null/NullRenderer.h"
+#include "tests/support/TestFiles.h"
 
 #include <string>
 #include <vector>
@@ -12,24 +13,6 @@ class Scene;
 }  // namespace engine
 
 namespace enginetest {
-
-// Collects every log line while alive.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(const std::string& text) const;
-    std::vector<std::string> linesContaining(const std::string& text) const;
-    void clear() { lines_.clear(); }
-
-private:
-    std::vector<std::string> lines_;
-    int id_;
-};
 
 // Drives the engine without a window or GL: a fresh director (frame 640 x 960 pixels unless
 // given, design 640 x 960 with the fixed width) running an empty scene, fixed 1/60 s frames,

@@ -7,7 +7,6 @@
 namespace contentgen {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 Colour hex(const char* text, double alpha) {
@@ -42,6 +41,26 @@ void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
     cairo_arc(cr, x + radius, y + h - radius, radius, kPi / 2, kPi);
     cairo_arc(cr, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
+}
+
+PatientLook patientLook(int role) {
+    switch (role) {
+    case 0: return {hex("#FFD9B8"), hex("#3C9BFF"), hex("#7A4A2A")};
+    case 1: return {hex("#FFDCC4"), hex("#FF6FA8"), hex("#B0542A")};
+    case 2: return {hex("#E4DDF4"), hex("#8E44C9"), hex("#2E2440")};
+    case 3: return {hex("#8FD86A"), hex("#4DB848"), hex("#FFE7A8")};
+    case 4: return {hex("#FFD0A8"), hex("#E8443A"), hex("#F4F1EA")};
+    default: return {hex("#AEB8C8"), hex("#7F8DA6"), hex("#F2F4F8")};
+    }
+}
+
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
 }
 
 void circlePath(cairo_t* cr, double cx, double cy, double radius) {

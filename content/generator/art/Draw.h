@@ -27,8 +27,20 @@ extern const Colour kMintLight, kMintDeep, kSkyLight, kSkyDeep, kEnamel, kEnamel
 // Outline weight of characters, tools, buttons and frames, in points.
 constexpr double kOutline = 3.5;
 
+constexpr double kPi = 3.14159265358979323846;
+
+// The colours each patient is known by, wherever it is drawn (heads, figures, treatment faces):
+// roles 0 to 5 in the order of the role table.
+struct PatientLook {
+    Colour skin;
+    Colour signature;  // the one colour a child names the patient by
+    Colour hair;
+};
+PatientLook patientLook(int role);
+
 void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);
 void circlePath(cairo_t* cr, double cx, double cy, double radius);
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0);
 
 // The kit's standard shape treatment on the current path: fill, a soft top-left highlight, a

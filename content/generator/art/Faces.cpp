@@ -16,34 +16,9 @@ namespace contentgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kHeadX = 310, kHeadY = 330, kHeadR = 280;
 constexpr double kEyeY = 210, kEyeDX = 100, kEyeRX = 52, kEyeRY = 62;
 constexpr double kMouthX = 310, kMouthY = 440, kMouthRX = 228, kMouthRY = 148;
-
-struct Look {
-    Colour skin, signature, hair;
-};
-
-Look lookOf(int role) {
-    switch (role) {
-    case 0: return {hex("#FFD9B8"), hex("#3C9BFF"), hex("#7A4A2A")};
-    case 1: return {hex("#FFDCC4"), hex("#FF6FA8"), hex("#B0542A")};
-    case 2: return {hex("#E4DDF4"), hex("#8E44C9"), hex("#2E2440")};
-    case 3: return {hex("#8FD86A"), hex("#4DB848"), hex("#FFE7A8")};
-    case 4: return {hex("#FFD0A8"), hex("#E8443A"), hex("#F4F1EA")};
-    default: return {hex("#AEB8C8"), hex("#7F8DA6"), hex("#F2F4F8")};
-    }
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
 
 void triangle(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2) {
     cairo_new_path(cr);
@@ -54,19 +29,19 @@ void triangle(cairo_t* cr, double x0, double y0, double x1, double y1, double x2
 }
 
 // Behind the head: ears, pigtails, horns.
-void behind(cairo_t* cr, int role, const Look& look) {
+void behind(cairo_t* cr, int role, const PatientLook& look) {
     const double cx = kHeadX, cy = kHeadY, r = kHeadR;
     switch (role) {
     case 0:
     case 4:
         for (int side : {-1, 1}) {
-            ellipse(cr, cx + side * r * 0.93, cy - r * 0.1, r * 0.14, r * 0.2);
+            ellipsePath(cr, cx + side * r * 0.93, cy - r * 0.1, r * 0.14, r * 0.2);
             shadeShape(cr, look.skin);
         }
         break;
     case 1:
         for (int side : {-1, 1}) {
-            ellipse(cr, cx + side * r * 0.98, cy + r * 0.05, r * 0.2, r * 0.42);
+            ellipsePath(cr, cx + side * r * 0.98, cy + r * 0.05, r * 0.2, r * 0.42);
             shadeShape(cr, look.hair);
         }
         break;
@@ -102,7 +77,7 @@ void behind(cairo_t* cr, int role, const Look& look) {
 }
 
 // In front of the head: cap, fringe and bows, hair, spikes and scales, hat and beard.
-void inFront(cairo_t* cr, int role, const Look& look) {
+void inFront(cairo_t* cr, int role, const PatientLook& look) {
     const double cx = kHeadX, cy = kHeadY, r = kHeadR;
     switch (role) {
     case 0:  // blue cap with a star and a brim
@@ -110,7 +85,7 @@ void inFront(cairo_t* cr, int role, const Look& look) {
         cairo_arc(cr, cx, cy - r * 0.52, r * 0.86, kPi * 1.04, kPi * 1.96);
         cairo_close_path(cr);
         shadeShape(cr, look.signature);
-        ellipse(cr, cx + r * 0.5, cy - r * 0.53, r * 0.55, r * 0.1);
+        ellipsePath(cr, cx + r * 0.5, cy - r * 0.53, r * 0.55, r * 0.1);
         shadeShape(cr, darker(look.signature, 0.15));
         drawStar(cr, cx - r * 0.15, cy - r * 0.86, r * 0.13, palette::kGold);
         for (int side : {-1, 1}) {
@@ -186,7 +161,7 @@ void inFront(cairo_t* cr, int role, const Look& look) {
     }
 }
 
-void eyes(cairo_t* cr, int pose, const Look& look, int role) {
+void eyes(cairo_t* cr, int pose, const PatientLook& look, int role) {
     const Colour brow = role == 3 ? darker(look.skin, 0.5) : role == 4 || role == 5 ? hex("#8C96A8") : darker(look.hair, 0.2);
     for (int side : {-1, 1}) {
         const double ex = kHeadX + side * kEyeDX;
@@ -200,7 +175,7 @@ void eyes(cairo_t* cr, int pose, const Look& look, int role) {
             cairo_stroke(cr);
         } else {
             const double grow = pose == 2 ? 1.12 : 1.0;
-            ellipse(cr, ex, kEyeY, kEyeRX * grow, kEyeRY * grow);
+            ellipsePath(cr, ex, kEyeY, kEyeRX * grow, kEyeRY * grow);
             setColour(cr, palette::kWhite);
             cairo_fill_preserve(cr);
             setColour(cr, palette::kTextDark);
@@ -210,7 +185,7 @@ void eyes(cairo_t* cr, int pose, const Look& look, int role) {
                 // Crying: the lids droop, a little more on the second frame.
                 const double lid = pose == 3 ? 0.35 : 0.5;
                 cairo_save(cr);
-                ellipse(cr, ex, kEyeY, kEyeRX, kEyeRY);
+                ellipsePath(cr, ex, kEyeY, kEyeRX, kEyeRY);
                 cairo_clip(cr);
                 cairo_rectangle(cr, ex - kEyeRX, kEyeY - kEyeRY, 2 * kEyeRX, 2 * kEyeRY * lid);
                 setColour(cr, darker(look.skin, 0.08));
@@ -249,19 +224,19 @@ void eyes(cairo_t* cr, int pose, const Look& look, int role) {
 void treatFace(cairo_t* cr, const ArtArgs& a) {
     const int role = getInt(a.params, "role", 0);
     const int pose = getInt(a.params, "pose", 1);
-    const Look look = lookOf(role);
+    const PatientLook look = patientLook(role);
     cairo_save(cr);
     cairo_scale(cr, a.width / 620.0, a.height / 640.0);
     behind(cr, role, look);
-    ellipse(cr, kHeadX, kHeadY, kHeadR * 0.96, kHeadR);
+    ellipsePath(cr, kHeadX, kHeadY, kHeadR * 0.96, kHeadR);
     shadeShape(cr, look.skin);
     if (role == 3 || role == 5) {  // a lighter muzzle round the mouth
-        ellipse(cr, kMouthX, kMouthY, kMouthRX + 40, kMouthRY + 36);
+        ellipsePath(cr, kMouthX, kMouthY, kMouthRX + 40, kMouthRY + 36);
         setColour(cr, lighter(look.skin, role == 3 ? 0.35 : 0.55));
         cairo_fill(cr);
     }
     for (int side : {-1, 1}) {  // blush
-        ellipse(cr, kHeadX + side * kHeadR * 0.7, kEyeY + 95, 34, 20);
+        ellipsePath(cr, kHeadX + side * kHeadR * 0.7, kEyeY + 95, 34, 20);
         setColour(cr, withAlpha(palette::kGum, 0.5));
         cairo_fill(cr);
     }
@@ -269,7 +244,7 @@ void treatFace(cairo_t* cr, const ArtArgs& a) {
     eyes(cr, pose, look, role);
     // The nose, between the eyes and the mouth.
     if (role == 5) {
-        ellipse(cr, kHeadX, kEyeY + 62, 40, 26);
+        ellipsePath(cr, kHeadX, kEyeY + 62, 40, 26);
         shadeShape(cr, hex("#3B3F4E"), 2.5);
     } else if (role == 3) {
         for (int side : {-1, 1}) {
@@ -285,7 +260,7 @@ void treatFace(cairo_t* cr, const ArtArgs& a) {
         cairo_stroke(cr);
     }
     // The mouth opening; the scene lays the mouth itself over it.
-    ellipse(cr, kMouthX, kMouthY, kMouthRX, kMouthRY);
+    ellipsePath(cr, kMouthX, kMouthY, kMouthRX, kMouthRY);
     setColour(cr, palette::kMouth);
     cairo_fill(cr);
     cairo_restore(cr);

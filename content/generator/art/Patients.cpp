@@ -12,34 +12,6 @@ namespace contentgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-struct Role {
-    Colour skin;
-    Colour signature;  // the one colour a child names the patient by
-    Colour hair;
-};
-
-Role roleOf(int role) {
-    switch (role) {
-    case 0: return {hex("#FFD9B8"), hex("#3C9BFF"), hex("#7A4A2A")};
-    case 1: return {hex("#FFDCC4"), hex("#FF6FA8"), hex("#B0542A")};
-    case 2: return {hex("#E4DDF4"), hex("#8E44C9"), hex("#2E2440")};
-    case 3: return {hex("#8FD86A"), hex("#4DB848"), hex("#FFE7A8")};
-    case 4: return {hex("#FFD0A8"), hex("#E8443A"), hex("#F4F1EA")};
-    default: return {hex("#AEB8C8"), hex("#7F8DA6"), hex("#F2F4F8")};
-    }
-}
-
-void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
-
 void eye(cairo_t* cr, double cx, double cy, double r, double look) {
     ellipsePath(cr, cx, cy, r * 0.82, r);
     setColour(cr, palette::kWhite);
@@ -116,7 +88,7 @@ void face(cairo_t* cr, double cx, double cy, double r, const std::string& mood, 
         cairo_fill(cr);
         cairo_new_path(cr);  // eyebrows, raised and friendly
         cairo_arc(cr, cx + side * eyeX, eyeY - eyeR * 0.6, eyeR * 1.1, -kPi * 0.7, -kPi * 0.3);
-        setColour(cr, role == 3 ? darker(roleOf(3).skin, 0.5) : darker(roleOf(role).hair, 0.2));
+        setColour(cr, role == 3 ? darker(patientLook(3).skin, 0.5) : darker(patientLook(role).hair, 0.2));
         cairo_set_line_width(cr, std::max(2.0, r * 0.06));
         cairo_stroke(cr);
     }
@@ -126,13 +98,13 @@ void face(cairo_t* cr, double cx, double cy, double r, const std::string& mood, 
     } else if (role == 3) {
         for (int side : {-1, 1}) {
             circlePath(cr, cx + side * r * 0.1, cy + r * 0.15, r * 0.04);
-            setColour(cr, darker(roleOf(3).skin, 0.5));
+            setColour(cr, darker(patientLook(3).skin, 0.5));
             cairo_fill(cr);
         }
     } else {
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy + r * 0.12, r * 0.06, 0.1 * kPi, 0.9 * kPi);
-        setColour(cr, darker(roleOf(role).skin, 0.3));
+        setColour(cr, darker(patientLook(role).skin, 0.3));
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
     }
@@ -140,7 +112,7 @@ void face(cairo_t* cr, double cx, double cy, double r, const std::string& mood, 
 }
 
 // Features behind the head (ears, horns, pigtails, hat back).
-void back(cairo_t* cr, const Role& look, int role, double cx, double cy, double r) {
+void back(cairo_t* cr, const PatientLook& look, int role, double cx, double cy, double r) {
     if (role == 1) {
         for (int side : {-1, 1}) {
             ellipsePath(cr, cx + side * r * 1.0, cy + r * 0.15, r * 0.3, r * 0.45);
@@ -181,7 +153,7 @@ void back(cairo_t* cr, const Role& look, int role, double cx, double cy, double 
 }
 
 // Features in front of the head (hair, cap, hat, beard, scales).
-void front(cairo_t* cr, const Role& look, int role, double cx, double cy, double r) {
+void front(cairo_t* cr, const PatientLook& look, int role, double cx, double cy, double r) {
     switch (role) {
     case 0: {  // blue cap with a brim, hair tufts at the sides
         for (int side : {-1, 1}) {
@@ -293,7 +265,7 @@ void front(cairo_t* cr, const Role& look, int role, double cx, double cy, double
 
 // A patient's head centred on (cx, cy) with head radius r; mood "smile" or "open".
 void drawPatientHead(cairo_t* cr, int role, double cx, double cy, double r, const std::string& mood) {
-    const Role look = roleOf(role);
+    const PatientLook look = patientLook(role);
     back(cr, look, role, cx, cy, r);
     if (role == 3)
         ellipsePath(cr, cx, cy, r * 0.98, r * 0.92);
@@ -356,7 +328,7 @@ void head(cairo_t* cr, const ArtArgs& a) {
 
 // The whole patient: head about 60 % of the figure, a small body in the signature colour.
 void drawFigure(cairo_t* cr, int role, double w, double h, const std::string& mood, bool wave) {
-    const Role look = roleOf(role);
+    const PatientLook look = patientLook(role);
     const double r = std::min(w * 0.4, h * 0.3);
     const double headY = h * 0.05 + r * (role == 4 ? 1.9 : 1.25);
     const double bodyTop = headY + r * 0.75, bodyBottom = h - r * 0.35;

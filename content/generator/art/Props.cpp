@@ -12,18 +12,8 @@ namespace contentgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const Colour kSteel = hex("#C9D6E6");
 const Colour kBlue = hex("#5AB4FF");
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
 
 // Draws in a 100 x 100 box turned by `degrees` about its centre.
 void turned(cairo_t* cr, double degrees) {
@@ -111,7 +101,7 @@ void swab(cairo_t* cr) {  // a cotton swab
     roundedRectPath(cr, 46, 20, 8, 64, 4);
     shadeShape(cr, palette::kPink, 2);
     for (double y : {14.0, 86.0}) {
-        ellipse(cr, 50, y, 13, 16);
+        ellipsePath(cr, 50, y, 13, 16);
         shadeShape(cr, palette::kWhite, 2.5);
     }
 }
@@ -254,7 +244,7 @@ void magnifier(cairo_t* cr) {
     circlePath(cr, 42, 40, 20);
     setColour(cr, hex("#DDF3FF"));
     cairo_fill(cr);
-    ellipse(cr, 35, 32, 7, 5);
+    ellipsePath(cr, 35, 32, 7, 5);
     setColour(cr, palette::kWhite);
     cairo_fill(cr);
 }
@@ -544,16 +534,16 @@ void beam(cairo_t* cr, const ArtArgs& a) {
 // A dab of soothing cream: a soft white-green swirl.
 void cream(cairo_t* cr, const ArtArgs& a) {
     const double cx = a.width / 2, cy = a.height / 2, r = std::min(a.width, a.height) / 2 - 3;
-    ellipse(cr, cx, cy + r * 0.2, r, r * 0.7);
+    ellipsePath(cr, cx, cy + r * 0.2, r, r * 0.7);
     shadeShape(cr, hex("#E4FBEF"), 2.5);
-    ellipse(cr, cx, cy - r * 0.25, r * 0.55, r * 0.45);
+    ellipsePath(cr, cx, cy - r * 0.25, r * 0.55, r * 0.45);
     shadeShape(cr, hex("#F4FFF8"), 2);
 }
 
 // The ring a plunger leaves behind.
 void plungerMark(cairo_t* cr, const ArtArgs& a) {
     const double cx = a.width / 2, cy = a.height / 2;
-    ellipse(cr, cx, cy, a.width / 2 - 4, a.height / 2 - 4);
+    ellipsePath(cr, cx, cy, a.width / 2 - 4, a.height / 2 - 4);
     setColour(cr, withAlpha(hex("#E8443A"), 0.7));
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);

@@ -12,16 +12,6 @@ namespace contentgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
 
 // ---- teeth
 
@@ -114,7 +104,7 @@ void tooth(cairo_t* cr, const ArtArgs& a) {
             setColour(cr, hex("#3E2F22"));
             cairo_fill(cr);
         }
-        ellipse(cr, w * 0.5, h * 0.18, w * 0.42, h * 0.12);
+        ellipsePath(cr, w * 0.5, h * 0.18, w * 0.42, h * 0.12);
         shadeShape(cr, hex("#7A6A50"), 2);
     }
     if (state == "style" && style > 1) {
@@ -172,13 +162,13 @@ void toothMark(cairo_t* cr, const ArtArgs& a) {
     const double w = a.width, h = a.height, cx = w / 2, cy = h / 2;
     if (kind == "hole") {
         // Cavity: a dark brown hole with a crisp edge and a lighter rim.
-        ellipse(cr, cx, cy, w * 0.44, h * 0.42);
+        ellipsePath(cr, cx, cy, w * 0.44, h * 0.42);
         setColour(cr, hex("#8B5E34"));
         cairo_fill(cr);
-        ellipse(cr, cx, cy + h * 0.04, w * 0.34, h * 0.32);
+        ellipsePath(cr, cx, cy + h * 0.04, w * 0.34, h * 0.32);
         setColour(cr, hex("#2A1608"));
         cairo_fill(cr);
-        ellipse(cr, cx - w * 0.1, cy - h * 0.1, w * 0.1, h * 0.07);
+        ellipsePath(cr, cx - w * 0.1, cy - h * 0.1, w * 0.1, h * 0.07);
         setColour(cr, withAlpha(palette::kWhite, 0.4));
         cairo_fill(cr);
     } else if (kind == "crack") {
@@ -204,7 +194,7 @@ void toothMark(cairo_t* cr, const ArtArgs& a) {
         // Stains: irregular yellow-brown patches.
         const double patches[][4] = {{0.3, 0.3, 0.22, 0.16}, {0.65, 0.5, 0.25, 0.18}, {0.35, 0.72, 0.2, 0.14}};
         for (const auto& p : patches) {
-            ellipse(cr, w * p[0], h * p[1], w * p[2], h * p[3]);
+            ellipsePath(cr, w * p[0], h * p[1], w * p[2], h * p[3]);
             setColour(cr, withAlpha(hex("#A86B1F"), 0.85));
             cairo_fill_preserve(cr);
             setColour(cr, hex("#7A4A12"));
@@ -267,7 +257,7 @@ void toothMark(cairo_t* cr, const ArtArgs& a) {
         setColour(cr, palette::kWhite);
         cairo_set_line_width(cr, 2.6);
         cairo_stroke(cr);
-        ellipse(cr, w * 0.88, cy, w * 0.1, h * 0.22);
+        ellipsePath(cr, w * 0.88, cy, w * 0.1, h * 0.22);
         shadeShape(cr, palette::kWhite, 2);
     } else {
         // "mian": plaque, a pale green fuzzy blob.
@@ -292,7 +282,7 @@ void toothMark(cairo_t* cr, const ArtArgs& a) {
 // The inside of the open mouth: dark, with the throat at the back and the tongue in front.
 void mouthInside(cairo_t* cr, const ArtArgs& a) {
     const double w = a.width, h = a.height;
-    ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
+    ellipsePath(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
     cairo_save(cr);
     cairo_clip_preserve(cr);
     cairo_pattern_t* depth = cairo_pattern_create_radial(w / 2, h * 0.45, h * 0.1, w / 2, h / 2, w / 2);
@@ -302,7 +292,7 @@ void mouthInside(cairo_t* cr, const ArtArgs& a) {
     cairo_set_source(cr, depth);
     cairo_fill(cr);
     cairo_pattern_destroy(depth);
-    ellipse(cr, w / 2, h * 0.84, w * 0.3, h * 0.24);
+    ellipsePath(cr, w / 2, h * 0.84, w * 0.3, h * 0.24);
     shadeShape(cr, hex("#E86A86"), 3);
     cairo_move_to(cr, w / 2, h * 0.66);
     cairo_line_to(cr, w / 2, h * 0.85);
@@ -314,7 +304,7 @@ void mouthInside(cairo_t* cr, const ArtArgs& a) {
 
 // The mouth's silhouette, white: the scene tints it black to darken the mouth.
 void mouthShape(cairo_t* cr, const ArtArgs& a) {
-    ellipse(cr, a.width / 2, a.height / 2, a.width / 2 + 2, a.height / 2 + 2);
+    ellipsePath(cr, a.width / 2, a.height / 2, a.width / 2 + 2, a.height / 2 + 2);
     setColour(cr, palette::kWhite);
     cairo_fill(cr);
 }
@@ -325,7 +315,7 @@ void gums(cairo_t* cr, const ArtArgs& a) {
     const double w = a.width, h = a.height, m = 18;
     const double iw = w - 2 * m, ih = h - 2 * m;
     const Colour lips = hex(getString(a.params, "lips", "#E2566F").c_str());
-    ellipse(cr, w / 2, h / 2, iw / 2, ih / 2);
+    ellipsePath(cr, w / 2, h / 2, iw / 2, ih / 2);
     cairo_save(cr);
     cairo_clip(cr);
     const double band = ih * getNumber(a.params, "band", 0.16);  // the gum bands, a share of the height
@@ -348,8 +338,8 @@ void gums(cairo_t* cr, const ArtArgs& a) {
     }
     cairo_restore(cr);
     // The lips: a thick ring with a highlight on the lower lip.
-    ellipse(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
-    ellipse(cr, w / 2, h / 2, iw / 2, ih / 2);
+    ellipsePath(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
+    ellipsePath(cr, w / 2, h / 2, iw / 2, ih / 2);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     setColour(cr, lips);
     cairo_fill_preserve(cr);
@@ -357,7 +347,7 @@ void gums(cairo_t* cr, const ArtArgs& a) {
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    ellipse(cr, w * 0.5, h - m * 0.55, w * 0.16, m * 0.22);
+    ellipsePath(cr, w * 0.5, h - m * 0.55, w * 0.16, m * 0.22);
     setColour(cr, withAlpha(palette::kWhite, 0.45));
     cairo_fill(cr);
 }
@@ -379,9 +369,9 @@ void ulcer(cairo_t* cr, const ArtArgs& a) {
 // A sore gum spot: a swollen dark red bump with a hot centre.
 void gumSpot(cairo_t* cr, const ArtArgs& a) {
     const double cx = a.width / 2, cy = a.height / 2;
-    ellipse(cr, cx, cy, a.width / 2 - 3, a.height / 2 - 3);
+    ellipsePath(cr, cx, cy, a.width / 2 - 3, a.height / 2 - 3);
     shadeShape(cr, hex("#C8102E"), 2.5);
-    ellipse(cr, cx, cy, a.width * 0.18, a.height * 0.18);
+    ellipsePath(cr, cx, cy, a.width * 0.18, a.height * 0.18);
     setColour(cr, hex("#FFD23F"));
     cairo_fill(cr);
 }
@@ -391,7 +381,7 @@ void saliva(cairo_t* cr, const ArtArgs& a) {
     const double w = a.width, h = a.height;
     const double drops[][3] = {{0.3, 0.55, 0.26}, {0.62, 0.45, 0.22}, {0.8, 0.7, 0.14}, {0.15, 0.75, 0.12}, {0.5, 0.8, 0.15}};
     for (const auto& d : drops) {
-        ellipse(cr, w * d[0], h * d[1], w * d[2], h * d[2] * 1.4);
+        ellipsePath(cr, w * d[0], h * d[1], w * d[2], h * d[2] * 1.4);
         setColour(cr, withAlpha(hex("#E8F8FF"), 0.75));
         cairo_fill_preserve(cr);
         setColour(cr, hex("#7FB8D8"));
@@ -421,7 +411,7 @@ void water(cairo_t* cr, const ArtArgs& a) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     for (int i = 0; i < 3; ++i) {
-        ellipse(cr, w * (0.25 + i * 0.25), h * 0.55, w * 0.06, h * 0.06);
+        ellipsePath(cr, w * (0.25 + i * 0.25), h * 0.55, w * 0.06, h * 0.06);
         setColour(cr, withAlpha(palette::kWhite, 0.7));
         cairo_fill(cr);
     }
@@ -502,10 +492,10 @@ void tear(cairo_t* cr, const ArtArgs& a) {
 // The moving part of an eye: a dark iris with highlight dots.
 void eyeball(cairo_t* cr, const ArtArgs& a) {
     const double cx = a.width / 2, cy = a.height / 2;
-    ellipse(cr, cx, cy, a.width / 2 - 1, a.height / 2 - 1);
+    ellipsePath(cr, cx, cy, a.width / 2 - 1, a.height / 2 - 1);
     setColour(cr, hex("#2B2450"));
     cairo_fill(cr);
-    ellipse(cr, cx, cy + a.height * 0.05, a.width * 0.28, a.height * 0.3);
+    ellipsePath(cr, cx, cy + a.height * 0.05, a.width * 0.28, a.height * 0.3);
     setColour(cr, hex("#4A3C8A"));
     cairo_fill(cr);
     circlePath(cr, cx + a.width * 0.16, cy - a.height * 0.18, a.width * 0.16);
@@ -531,7 +521,7 @@ void lamp(cairo_t* cr, const ArtArgs& a) {
     cairo_line_to(cr, w * 0.54, h * 0.85);
     cairo_close_path(cr);
     shadeShape(cr, palette::kWhite);
-    ellipse(cr, w * 0.72, h * 0.85, w * 0.2, h * 0.1);
+    ellipsePath(cr, w * 0.72, h * 0.85, w * 0.2, h * 0.1);
     shadeShape(cr, hex("#FFE680"), 2.5);
     for (int i = 0; i < 3; ++i) {
         circlePath(cr, w * (0.62 + i * 0.1), h * 0.86, h * 0.04);

@@ -12,7 +12,6 @@ namespace contentgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 Colour colourParam(const ArtArgs& args, const char* key, Colour fallback) {
     const std::string text = getString(args.params, key, "");

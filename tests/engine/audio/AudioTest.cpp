@@ -3,6 +3,7 @@
 #include "engine/audio/recording/RecordingAudio.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ using engine::AudioBackend;
 using engine::MixerAudio;
 using engine::RecordingAudio;
 
-class LogCapture {
-public:
-    LogCapture() : id_(engine::addLogSink([this](const std::string& line) { lines.push_back(line); })) {}
-    ~LogCapture() { engine::removeLogSink(id_); }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using LogCapture = enginetest::LogCapture;
 
 void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
@@ -124,8 +117,8 @@ TEST_F(AudioTest, RecordingLogsASoundThatIsInNoSearchPath) {
     RecordingAudio audio;
     EXPECT_NE(audio.playEffect("Sound/missing.wav"), 0);
     audio.playEffect("Sound/click.wav");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("Sound/missing.wav"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Sound/missing.wav"), std::string::npos);
 }
 
 TEST_F(AudioTest, MixerPlaysPausesAndStopsMusicOnTheDevice) {
@@ -155,11 +148,11 @@ TEST_F(AudioTest, MixerEffectsPlayUnloadAndReportMissingFiles) {
     audio->setEffectsVolume(0);
     audio->unloadEffect("Sound/click.wav");  // while it plays: halts the channel first
     EXPECT_GT(audio->playEffect("Sound/click.wav"), 0);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 
     EXPECT_EQ(audio->playEffect("Sound/missing.wav"), 0);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("Sound/missing.wav"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Sound/missing.wav"), std::string::npos);
 }
 
 TEST_F(AudioTest, NoDeviceGivesNoBackendAndOneLogLine) {
@@ -168,8 +161,8 @@ TEST_F(AudioTest, NoDeviceGivesNoBackendAndOneLogLine) {
     LogCapture log;
     EXPECT_EQ(MixerAudio::open(), nullptr);
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("no audio device"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("no audio device"), std::string::npos);
 }
 
 }  // namespace
