@@ -19,7 +19,7 @@
 #include "engine/sched/Scheduler.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
 

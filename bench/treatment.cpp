@@ -14,7 +14,7 @@
 #include "engine/render/gles2/GlesRenderer.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/data/TRTeethData.h"
 #include "game/treatment/UITeeth.h"
 #include "tests/game/treatment/TreatmentFixture.h"

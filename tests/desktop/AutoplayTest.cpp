@@ -1,6 +1,6 @@
 #include "engine/director/Director.h"
 #include "engine/platform/KeyValueStore.h"
-#include "game/app/Autoplay.h"
+#include "game/play/Autoplay.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "engine/ui/Widget.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 
 #include <cmath>
 

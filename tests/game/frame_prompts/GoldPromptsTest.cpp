@@ -1,7 +1,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/sidescreens/UIReward.h"

@@ -3,7 +3,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/screens/UISign.h"
 #include "tests/gamesupport/HeadlessGame.h"
 

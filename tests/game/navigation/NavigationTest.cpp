@@ -3,7 +3,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/app/LayerManager.h"
 #include "game/services/VideoAdBase.h"
 #include "game/ui/BaseLayer.h"

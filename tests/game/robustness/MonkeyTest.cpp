@@ -2,9 +2,9 @@
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/sched/Scheduler.h"
-#include "game/app/GameProbe.h"
-#include "game/app/Monkey.h"
-#include "game/app/ScriptRunner.h"
+#include "game/play/GameProbe.h"
+#include "game/play/Monkey.h"
+#include "game/play/ScriptRunner.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
 #include <gtest/gtest.h>

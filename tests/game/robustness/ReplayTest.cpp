@@ -1,7 +1,7 @@
 // Every fault the monkey found, as the script that replays it: the game must now play each
 // through to its end without an error line.
-#include "game/app/Monkey.h"
-#include "game/app/ScriptRunner.h"
+#include "game/play/Monkey.h"
+#include "game/play/ScriptRunner.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
 #include <gtest/gtest.h>

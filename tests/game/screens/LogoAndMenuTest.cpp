@@ -6,7 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/data/PublicData.h"
 #include "game/screens/UIHead.h"
 #include "tests/gamesupport/HeadlessGame.h"

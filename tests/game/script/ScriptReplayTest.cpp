@@ -1,7 +1,7 @@
 #include "engine/director/Director.h"
-#include "game/app/GameProbe.h"
-#include "game/app/InputRecorder.h"
-#include "game/app/ScriptRunner.h"
+#include "game/play/GameProbe.h"
+#include "game/play/InputRecorder.h"
+#include "game/play/ScriptRunner.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/data/TRTeethData.h"
 #include "game/screens/UISelRole.h"
 #include "game/sidescreens/UIReward.h"

@@ -2,7 +2,7 @@
 // every prop that lifts reaches its target by the way a player would drag it.
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/data/TRTeethData.h"
 #include "game/treatment/UITeeth.h"
 #include "tests/gamesupport/HeadlessGame.h"

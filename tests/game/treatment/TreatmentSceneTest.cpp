@@ -8,7 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/data/TRTeethData.h"
 #include "game/treatment/UITeeth.h"
 #include "game/ui/BaseNode.h"

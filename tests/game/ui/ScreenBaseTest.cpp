@@ -9,7 +9,7 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/app/LayerManager.h"
 #include "game/text/LocaLanguage.h"
 #include "game/ui/BaseLayer.h"

@@ -1,4 +1,4 @@
-#include "game/app/ScriptRunner.h"
+#include "game/play/ScriptRunner.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -6,7 +6,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -1,8 +1,8 @@
-#include "game/app/InputRecorder.h"
+#include "game/play/InputRecorder.h"
 
 #include "engine/director/Director.h"
 #include "engine/ui/Widget.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 
 #include <cmath>
 #include <cstdio>

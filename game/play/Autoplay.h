@@ -91,5 +91,10 @@ private:
     double interruptedAt_ = 0;
 };
 
-// The treatment scene's steps; see the class comment. Defined in AutoplayTreatment.cpp.
+// The road's steps by area, in the order standardSteps() plays them; each is defined in the
+// file of its area: AutoplayMenus.cpp (logo, menu; the way out), AutoplaySelection.cpp,
+// AutoplayTreatment.cpp.
+void addMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addLeaveAutoplaySteps(std::vector<Autoplay::Step>& steps);

@@ -1,4 +1,4 @@
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"

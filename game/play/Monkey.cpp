@@ -1,4 +1,4 @@
-#include "game/app/Monkey.h"
+#include "game/play/Monkey.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -6,8 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameProbe.h"
-#include "game/app/ScriptRunner.h"
+#include "game/play/GameProbe.h"
+#include "game/play/ScriptRunner.h"
 
 #include <algorithm>
 #include <atomic>

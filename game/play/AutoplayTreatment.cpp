@@ -4,11 +4,11 @@
 // Every patient in turn: its dark mouth, the lamp, a prop held half way to its target, then
 // every prop that lifts dragged onto its target and flown back. A patient whose stage cannot
 // be picked yet (the stages open one by one as patients are treated) is opened directly.
-#include "game/app/Autoplay.h"
+#include "game/play/Autoplay.h"
 
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
-#include "game/app/GameProbe.h"
+#include "game/play/GameProbe.h"
 #include "game/data/TRTeethData.h"
 #include "game/data/TRUserData.h"
 #include "game/treatment/UITeeth.h"
