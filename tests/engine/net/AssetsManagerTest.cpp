@@ -190,6 +190,10 @@ const std::vector<FailureCase> kFailures = {
     {"AbsoluteEntry", {{"a.txt", "new"}, {"/ABSOLUTE/escape.txt", "x"}}, nullptr, nullptr, false,
      AssetsUpdateError::Uncompress},
     {"WorkFolderEntry", {{".update/staging/a.txt", "x"}}, nullptr, nullptr, false, AssetsUpdateError::Uncompress},
+    {"DottedWorkFolderEntry", {{"./.update/staging/a.txt", "x"}}, nullptr, nullptr, false, AssetsUpdateError::Uncompress},
+    {"TwoEntriesOneName", {{"a.txt", "new"}, {"a.txt", "newer"}}, nullptr, nullptr, false, AssetsUpdateError::Uncompress},
+    {"TwoEntriesOneNormalName", {{"sub/a.txt", "new"}, {"sub/./a.txt", "newer"}}, nullptr, nullptr, false,
+     AssetsUpdateError::Uncompress},
     {"TruncatedPackage", {{"a.txt", "new"}, {"b.txt", std::string(5000, 'b')}}, "truncate", nullptr, false,
      AssetsUpdateError::Uncompress},
     {"NotAZip", {}, "just some text", nullptr, false, AssetsUpdateError::Uncompress},
@@ -301,7 +305,8 @@ const NameCase kNames[] = {
     {"a/./b", true},          {"", false},                {".", false},             {"..", false},
     {"../a", false},          {"a/../b", false},          {"a/../../b", false},     {"a/..", false},
     {"/etc/passwd", false},   {"\\evil", false},          {"a\\..\\..\\b", false},  {"C:/x", false},
-    {".update/x", false},     {"x/.update/y", true},
+    {".update/x", false},     {"x/.update/y", true},      {"./.update/x", false},   {".//.update/x", false},
+    {".update", false},       {".update/", false},        {"./C:/x", false},
 };
 
 TEST(PackageEntryNames, OnlyNamesBelowTheFolderAreSafe) {
