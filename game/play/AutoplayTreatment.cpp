@@ -198,6 +198,11 @@ Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
                 return Progress::Pending;
             }
             case DragPlan::Fly:
+                for (const char* dialog : {"UISelPhone", "UISelMoPing", "UISelYagu", "UISelTeeth", "UITianChongQi"})
+                    if (GameProbe::isDialogUp(dialog) && bot.actionSeconds() - plan->since > 1.0) {
+                        GameProbe::pressBack();
+                        plan->since = bot.actionSeconds();
+                    }
                 if (teeth->getDragIcon()) {
                     if (bot.actionSeconds() - plan->since > kFlyBackTimeout) {
                         why = plan->props[plan->index] + " did not come back to the bar";

@@ -24,11 +24,11 @@ TEST_P(ScreenContent, NothingMissing) {
 INSTANTIATE_TEST_SUITE_P(Content, ScreenContent,
                          testing::Values("App", "UILogo", "UIHead", "UIExit", "SelectRole", "UISign",
                                          "UIActivity", "UIRateUs", "UIVideo", "UIReward", "UITeeth",
-                                         "UIShaJun", "UIPulpitis", "UIXianWeiJing"),
+                                         "ToothActions", "UIShaJun", "UIPulpitis", "UIXianWeiJing"),
                          [](const auto& info) { return info.param; });
 
 TEST(ContentCheck, EveryScreenOfTheListIsChecked) {
-    EXPECT_EQ(contentcheck::listScreens(kNames).size(), 14u);
+    EXPECT_EQ(contentcheck::listScreens(kNames).size(), 15u);
 }
 
 TEST(ContentCheck, ReportsEachKindOfMissingName) {

@@ -19,6 +19,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerFaceArt(built);
         registerPropArt(built);
         registerCloseUpArt(built);
+        registerToothActionArt(built);
         return built;
     }();
     return kTable;

@@ -17,5 +17,6 @@ void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
 void registerCloseUpArt(ArtTable& table);
+void registerToothActionArt(ArtTable& table);
 
 }  // namespace contentgen

@@ -82,6 +82,18 @@ std::vector<std::string> faultsOf(const Bar& bar, const std::vector<T_TeethData>
         // A pulled tooth gets a new picture and nothing clears what else it carried.
         if (tooth.Stone_Teeth != "null" && defects > 1)
             fault("tooth " + std::to_string(tooth.ID) + " is pulled but carries other defects");
+        // Braces pair 1-2, 3-4, ...: the pairs of 9-10 and 19-20 would reach across the rows.
+        if (tooth.Skew_Teeth != "null" && (tooth.ID == 9 || tooth.ID == 10 || tooth.ID == 19))
+            fault("tooth " + std::to_string(tooth.ID) + " is crooked but has no braces partner in its row");
+    }
+    // A child treats a few teeth of a kind, not a whole row: three at most, three pairs of braces.
+    for (const std::string& kind : kindsPresent) {
+        std::set<int> ids;
+        for (const T_TeethData& tooth : teeth)
+            if (const std::string& field = *TRTeethData::defectField(tooth, kind); field != "null" && !field.empty())
+                ids.insert(kind == "Skew_Teeth" ? (tooth.ID + 1) / 2 : tooth.ID);
+        if (ids.size() > 3)
+            fault(kind + " on " + std::to_string(ids.size()) + (kind == "Skew_Teeth" ? " pairs" : " teeth"));
     }
 
     if (mouth.Name.empty())
@@ -129,6 +141,23 @@ std::vector<std::string> faultsOf(const Bar& bar, const std::vector<T_TeethData>
     return faults;
 }
 
+// The boy is the first patient every new player meets, with no gold: his bars hold tooth tools
+// only, none locked, always the braces and the filler, and his mouth is healthy.
+std::vector<std::string> boyFaults(const Bar& bar, const T_MouthStutas& mouth) {
+    static const std::set<std::string> kToothTools = {"dj_cz",  "dj_zt01", "dj_yksj", "dj_mfp", "dj_nz01",
+                                                      "dj_gou", "dj_mian", "dj_yg",   "dj_tcq"};
+    std::vector<std::string> faults;
+    for (const std::string& prop : bar)
+        if (!kToothTools.count(prop))
+            faults.push_back(prop + " is not an unlocked tooth tool");
+    for (const char* prop : {"dj_yg", "dj_tcq"})
+        if (!has(bar, prop))
+            faults.push_back(std::string("no ") + prop);
+    if (mouth.XiJun || mouth.KuiYang || mouth.YaYin || mouth.KouShui || mouth.Shui)
+        faults.push_back("the mouth needs treating");
+    return faults;
+}
+
 class ShippedConfig : public testing::Test {
 protected:
     void SetUp() override {
@@ -167,6 +196,9 @@ TEST_F(ShippedConfig, EveryVariantOfEveryRoleCanBeTreatedToTheEnd) {
             data.readMouthData(mouthFile(variant));
             const Bar& bar = bars.at(name + "_" + std::to_string(variant));
             EXPECT_EQ(faultsOf(bar, data.getTeethData(), data.getMouthStutas(name)), std::vector<std::string>{});
+            if (role == 0) {
+                EXPECT_EQ(boyFaults(bar, data.getMouthStutas(name)), std::vector<std::string>{});
+            }
             for (const std::string& prop : bar) {
                 const T_PropBaseData record = data.getPropBaseData(prop);
                 EXPECT_NE(record.ID, 0) << prop << " has no prop record";
@@ -226,6 +258,26 @@ TEST(TreatmentRules, RejectBarsThatCannotBeFinished) {
     teeth[1].Hole_Teeth = "ya_hole.png";
     EXPECT_EQ(faultsOf(good, teeth, mouth), std::vector<std::string>{"tooth 2 is pulled but carries other defects"});
     teeth[1].Hole_Teeth = "null";
+
+    // Four teeth of a kind are too many; four crooked teeth are only two pairs of braces.
+    std::vector<T_TeethData> row(8);
+    for (int n = 0; n < 8; ++n) {
+        row[n].ID = n + 1;
+        row[n].Normal_Teeth = "ya_up_4.png";
+        row[n].Skew_Teeth = n < 4 ? "ya_up_4_skew.png" : "null";
+        row[n].Hole_Teeth = n >= 4 ? "ya_hole.png" : "null";
+    }
+    T_MouthStutas healthy;
+    healthy.Name = "Boy";
+    EXPECT_EQ(faultsOf({"dj_yg", "dj_zt01"}, row, healthy), std::vector<std::string>{"Hole_Teeth on 4 teeth"});
+    row[7].Hole_Teeth = "null";
+    row[8 - 1].Skew_Teeth = "ya_up_4_skew.png";
+    EXPECT_EQ(faultsOf({"dj_yg", "dj_zt01"}, row, healthy), std::vector<std::string>{});
+    EXPECT_EQ(boyFaults({"dj_yg", "dj_zt01", "dj_qz", "dj_ys"}, healthy),
+              (std::vector<std::string>{"dj_qz is not an unlocked tooth tool", "dj_ys is not an unlocked tooth tool",
+                                        "no dj_tcq"}));
+    teeth[1].Hole_Teeth = "ya_hole.png";
+    teeth[1].Hole_Teeth = "null";
     teeth[1].Leaf2_Teeth = "ya_leaf.png";
     EXPECT_EQ(faultsOf(good, teeth, mouth).front(), "tooth 2: no prop on the bar treats Leaf2_Teeth");
 }
@@ -259,9 +311,15 @@ TEST_F(ShippedConfig, BuiltPropLayoutsOfferThePlannedBars) {
         const rapidjson::Value* panel = findNode(document["root"], "Panel_PropBar");
         ASSERT_TRUE(panel && panel->HasMember("children"));
         Bar offered;
-        for (const auto& child : (*panel)["children"].GetArray())
-            if (child.HasMember("name") && std::string(child["name"].GetString()).rfind("dj_", 0) == 0)
-                offered.push_back(child["name"].GetString());
+        for (const auto& child : (*panel)["children"].GetArray()) {
+            if (!child.HasMember("name") || std::string(child["name"].GetString()).rfind("dj_", 0) != 0)
+                continue;
+            const std::string prop = child["name"].GetString();
+            offered.push_back(prop);
+            // The tools with a pick dialog start black under a question mark; no other does.
+            const bool asks = prop == "dj_ys" || prop == "dj_yksj" || prop == "dj_mfp";
+            EXPECT_EQ(findNode(child, "Sprite_WenHao") != nullptr, asks) << prop;
+        }
         EXPECT_EQ(offered, bar);
     }
     if (built == 0)
