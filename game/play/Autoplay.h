@@ -57,6 +57,9 @@ public:
 
     // Adds a remark to the line of the running step.
     void say(const std::string& text);
+    // Prints a line of its own now, inside the running step; with `picture` (file-name safe)
+    // and pictures being taken, also a picture of the next frame, "NN-<picture>.png".
+    void tell(const std::string& text, const std::string& picture = "");
 
     // ---- Actions ------------------------------------------------------------------------
     static Action wait(double seconds);  // game time

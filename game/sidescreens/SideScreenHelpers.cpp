@@ -5,9 +5,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/ui/NodeHelper.h"
 
-#include <cctype>
-#include <cstdlib>
-
 namespace sidescreens {
 
 void popIn(engine::Node* frame) {
@@ -39,16 +36,6 @@ engine::Vec2 worldPositionOf(const engine::Node* node) {
         return {};
     const engine::Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-int numberAfter(const std::string& name, const std::string& prefix) {
-    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size())
-        return -1;
-    const std::string digits = name.substr(prefix.size());
-    for (char c : digits)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return -1;
-    return digits.size() > 6 ? -1 : std::atoi(digits.c_str());
 }
 
 void TouchWatch::start() {

@@ -21,8 +21,6 @@ void popIn(engine::Node* frame);
 // is missing.
 engine::Sprite* createPromptHint(engine::Node* host);
 engine::Vec2 worldPositionOf(const engine::Node* node);
-// The number after `prefix` in `name` ("Sprite_XJ_3" -> 3); -1 when there is none.
-int numberAfter(const std::string& name, const std::string& prefix);
 
 // Sees every touch before the widgets do and keeps its latest position.
 class TouchWatch {

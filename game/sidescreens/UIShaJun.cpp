@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "game/data/TRTeethData.h"
+#include "game/sidescreens/DialogHelpers.h"
 #include "game/sidescreens/SideScreenHelpers.h"
 #include "game/text/ToolHelper.h"
 #include "game/ui/BaseNode.h"
@@ -94,7 +95,7 @@ void UIShaJun::onTouchEvent(engine::Ref* sender, std::string name, engine::Touch
     panel->setTouchEnabled(false);
     germ->setOpacity(0);
     germ->stopAllActions();
-    createDieAnimate(germ, sidescreens::numberAfter(germ->getName(), "Sprite_XJ_"));
+    createDieAnimate(germ, dialogs::numberAfter(germ->getName(), "Sprite_XJ_"));
 }
 
 void UIShaJun::createDieAnimate(engine::Node* germ, int number) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -26,7 +28,11 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     const std::vector<std::string> lines = play(game, bot);
     ASSERT_FALSE(bot.failed()) << bot.failure();
     EXPECT_TRUE(bot.finished());
-    ASSERT_EQ(lines.size(), bot.stepCount());
+    // One line per step, besides the lines of their own a step tells (a prop at work).
+    const std::string ofAll = "/" + std::to_string(bot.stepCount()) + " ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&ofAll](const std::string& line) { return line.find(ofAll) != std::string::npos; }),
+              static_cast<long>(bot.stepCount()));
     auto said = [&lines](const std::string& text) {
         for (const std::string& line : lines)
             if (line.find(text) != std::string::npos)
