@@ -181,7 +181,31 @@ public:
     // "ya_down_8_%d.png" with s + 4.
     static std::string stylePicture(int tooth, int style);
 
-    // ---- the mouth actions (UITeethMouth*.cpp)
+    // ---- the mouth actions (UITeethMouthActions.cpp and one file per family)
+    void selYaShuaProp();
+    void yaShuaCallBack(int choice);
+    void createYaShuaAnimate();
+    void createMaTingBaAnimate();
+    void createShuaziAnimate();
+    void createTanshiJingAnimate();
+    void createYaogaoAnimate(const engine::Vec2& position);
+    void createPulpitisAnimate(const engine::Vec2& position);
+    void pulpitisCallBack(bool success, int spot);
+    void createPengwuAnimate();
+    void createJiGuangQiangAnimate();
+    void shaJunCallBack(bool done);
+    void createXianweijingAnimate();
+    void xianweijingCallBack();
+    void createZhiJinAnimate();
+    void createShuiGuanAnimate();
+    // The world position of "Panel_Teeth", where most mouth tools go.
+    engine::Vec2 teethPanelPosition();
+    // Whether the magnifier has looked into the mouth (the ointment, spray and laser wait for it).
+    bool magnifierDone();
+    // Spray and laser: true when the germs are there to fight; otherwise the icon goes home.
+    bool germsCanBeFought();
+    // Opens the germ hunt for the spray or the laser.
+    void openShaJun(const std::string& propName);
 
     // ---- state, for the props' actions, the bot and tests
     int getVariant() const { return variant_; }

@@ -16,6 +16,7 @@ void registerStickerArt(ArtTable& table);
 void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
+void registerCloseUpArt(ArtTable& table);
 void registerToothActionArt(ArtTable& table);
 
 }  // namespace contentgen

@@ -73,7 +73,8 @@ TEST_P(ShippedPatients, EveryPropThatLiftsReachesItsTarget) {
         // The action runs its course; a dialog or close-up it opens is closed with the back key.
         for (int step = 0; step < 60 && scene() && scene()->getDragIcon(); ++step) {
             game.step(0.25);
-            for (const char* dialog : {"UISelPhone", "UISelMoPing", "UISelYagu", "UISelTeeth", "UITianChongQi"})
+            for (const char* dialog : {"UISelPhone", "UISelMoPing", "UISelYagu", "UISelTeeth", "UITianChongQi", "UISelYaShua",
+                                       "UIPulpitis", "UIShaJun", "UIXianWeiJing"})
                 if (game.dialogUp(dialog))
                     game.back();
         }

@@ -111,9 +111,11 @@ protected:
         return image ? image->getImage().getName() : "(none)";
     }
     // The tooth tools of the fixture have nothing left to treat, so a drop only flies home.
+    // Every defect cleared and the teeth brushed already, so a dropped prop only flies home.
     void noToothLeftToTreat() const {
         for (const std::string& kind : TRTeethData::defectKindNames())
             TRTeethData::getInstance()->clearTeethStutasAll(kind);
+        TRTeethData::getInstance()->getSelShuaZiStutas()[0] = true;
     }
     // Nodes of that name left anywhere in the running scene.
     std::size_t count(const std::string& name) const { return GameProbe::findAll(name).size(); }
@@ -351,6 +353,7 @@ TEST_F(Treatment, PagingShowsOneButtonAtATime) {
 
 TEST_F(Treatment, PromptsMoveOnAsCareItemsAreDone) {
     openLit();
+    noToothLeftToTreat();
     TRTeethData* data = TRTeethData::getInstance();
     data->setHuliItemStutas("dj_zt01", true);
     dragAndDrop("dj_ys", kNowhere);
@@ -375,6 +378,7 @@ TEST_F(Treatment, PromptsMoveOnAsCareItemsAreDone) {
 
 TEST_F(Treatment, TheLastDoneItemHandsOverOnce) {
     openLit();
+    noToothLeftToTreat();
     TRTeethData* data = TRTeethData::getInstance();
     for (const T_HuliData& item : data->getHuLiData())
         data->setHuliItemStutas(item.PropName, true);
