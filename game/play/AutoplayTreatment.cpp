@@ -163,6 +163,13 @@ Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
                     return Progress::Pending;  // the last one still on its way home
                 const std::string& name = plan->props[plan->index];
                 engine::Node* prop = teeth->getTargetProp(name);
+                if (prop->getChildByName("Panel_Lock")) {
+                    // A touch would open its inquiry dialog: the locked tools have steps of their own.
+                    plan->locked.push_back(name);
+                    ++plan->index;
+                    plan->phase = DragPlan::Next;
+                    continue;
+                }
                 plan->from = GameProbe::centreOf(prop);
                 GameProbe::touchDown(plan->from);
                 if (!teeth->getDragIcon()) {
@@ -233,5 +240,7 @@ void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps) {
         steps.push_back({name + "-lit", {Autoplay::tap("Img_Light"), Autoplay::wait(kLampSeconds)}});
         steps.push_back({name + "-drag", {dragProps(plan, true)}});
         steps.push_back({name + "-props", {dragProps(plan, false)}});
+        addLockedToolAutoplaySteps(steps, role, dragProps(std::make_shared<DragPlan>(), false));
+        addResultAutoplaySteps(steps, role);
     }
 }

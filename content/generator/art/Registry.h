@@ -16,5 +16,6 @@ void registerStickerArt(ArtTable& table);
 void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
+void registerFinishArt(ArtTable& table);  // the end of a treatment: inquiry, care list, result
 
 }  // namespace contentgen
