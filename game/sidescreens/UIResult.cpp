@@ -182,6 +182,7 @@ void UIResult::placeSticker(engine::Widget* panel) {
     if (!image)
         return;  // the widget logged the missing frame
     image->setName("Result_Sign");
+    image->setAnchorPoint({0.5f, 0.5f});  // centred where the finger was lifted
     image->setPosition(panel->convertToNodeSpace(panel->getTouchEndPosition()));
     panel->addChild(image);
     image->runAction(NodeHelper::createRebound2Animate());
@@ -231,9 +232,13 @@ void UIResult::takePhoto(engine::Widget* button) {
 void UIResult::createToolsBarAnimate(bool in) {
     engine::Node* bar = root_ ? root_->findWithByName("Sprite_Tab") : nullptr;
     const float d = in ? 1.0f : -1.0f;
+    // The scene's own buttons leave together with the bar, so that they are out of the picture
+    // by the capture, and come back after it.
+    if (!in && photoCallback_)
+        photoCallback_(false);
     auto* after = engine::CallFunc::create([this, in] {
-        if (photoCallback_)
-            photoCallback_(in);
+        if (in && photoCallback_)
+            photoCallback_(true);
         if (in)
             photoBusy_ = false;
     });

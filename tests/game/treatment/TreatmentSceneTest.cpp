@@ -294,6 +294,9 @@ TEST_F(Treatment, LockedAndUnknownPropsOnTheBar) {
     EXPECT_TRUE(pliers->isVisible());
     GameProbe::touchUp(propAt("dj_qz"));
     game.frames(1);
+    EXPECT_TRUE(game.dialogUp("UIXunWen"));  // asked how to unlock it instead
+    game.back();
+    game.step(0.7);
 
     engine::Node* handpiece = barProp("dj_yksj");
     EXPECT_EQ(handpiece->getColor().r, 0);
