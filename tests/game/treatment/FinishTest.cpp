@@ -447,3 +447,70 @@ TEST_F(Finish, APhotoGoesToTheGalleryWithoutTheBarOrTheHomeButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped patients: every patient in each of its four layout variants (picked by seed)
+// reaches the result screen, its locked tools bought through their dialogs on the way, and
+// Next opens the patient selection with the stage stored.
+class ShippedRoad : public testing::TestWithParam<int> {
+protected:
+    HeadlessGame game;
+};
+
+TEST_P(ShippedRoad, EveryVariantReachesTheResultScreen) {
+    const int role = GetParam();
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE("variant " + std::to_string(variant));
+        for (const char* key : {"QianZi", "XianWJ"})
+            store().setIntegerForKey(key, 0);
+        store().setIntegerForKey("Gold", 1000);
+        UITeeth* teeth = nullptr;
+        for (long seed = 1; seed < 200; ++seed) {
+            srand48(seed);
+            TRTeethData::getInstance()->setRoleResPath(role);
+            GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+            teeth = dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen());
+            if (teeth && teeth->getVariant() == variant)
+                break;
+        }
+        ASSERT_TRUE(teeth && teeth->getVariant() == variant);
+        game.step(0.1);
+        ASSERT_TRUE(game.tap("Img_Light"));
+        game.step(kLampSeconds + 1);
+        int bought = 0;
+        for (engine::Node* prop : teeth->getPropBar()->getChildren()) {
+            if (!prop->getChildByName("Panel_Lock"))
+                continue;
+            if (prop->getPositionX() >= UITeeth::kPageWidth)
+                teeth->createPropBarChangeAnimate(1, 2);  // its page into view
+            game.step(0.6);
+            GameProbe::tapAt(GameProbe::centreOf(prop));
+            game.step(kDialogIn);
+            ASSERT_TRUE(game.tap("Button_Buy"));
+            game.step(kPress + kDialogOut);
+            EXPECT_EQ(prop->getChildByName("Panel_Lock"), nullptr) << prop->getName();
+            ++bought;
+        }
+        EXPECT_EQ(game.key("Gold"), std::to_string(1000 - bought * UIXunWen::kPrice));
+        ASSERT_TRUE(game.tap("Button_HuLi"));
+        game.step(3);
+        EXPECT_EQ(GameProbe::findAll("HL_Item").size(), TRTeethData::getInstance()->getHuLiData().size());
+        game.back();
+        game.step(0.6);
+        for (T_HuliData& item : TRTeethData::getInstance()->getHuLiData())
+            item.Done = true;  // what the props' own actions do once they are built
+        teeth->createResult();
+        game.step(1);
+        ASSERT_TRUE(game.dialogUp("UIResult"));
+        ASSERT_TRUE(game.tap("Button_Next"));
+        game.step(kPress + 0.3);
+        EXPECT_EQ(game.screen(), "UISelRole");
+        EXPECT_EQ(game.key("ColumnName_Stage" + std::to_string(role)), "true");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finish, ShippedRoad, testing::Range(0, TRTeethData::kRoleCount),
+                         [](const auto& info) { return std::string(TRTeethData::roleName(info.param)); });
+
+}  // namespace
