@@ -85,6 +85,7 @@ private:
     double actionStart_ = -1;   // game time the running action was first polled; < 0 not yet
     bool skipFrame_ = false;    // a picture was asked for: let that frame be drawn first
     std::string line_;          // remarks of the running step
+    std::string lastRemark_;
     std::string failure_;
     std::function<void(const std::string&)> echo_;
     ShotHandler shot_;
@@ -101,3 +102,7 @@ void addMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addLeaveAutoplaySteps(std::vector<Autoplay::Step>& steps);
+// AutoplayResult.cpp, around each patient's props (0 to 5): after them, the locked tools bought
+// and then dragged with `dragBought`; then the care list, the result screen and Next.
+void addLockedToolAutoplaySteps(std::vector<Autoplay::Step>& steps, int role, Autoplay::Action dragBought);
+void addResultAutoplaySteps(std::vector<Autoplay::Step>& steps, int role);

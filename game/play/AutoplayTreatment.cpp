@@ -173,6 +173,13 @@ Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
                     return Progress::Pending;  // the last one still on its way home
                 const std::string& name = plan->props[plan->index];
                 engine::Node* prop = teeth->getTargetProp(name);
+                if (prop->getChildByName("Panel_Lock")) {
+                    // A touch would open its inquiry dialog: the locked tools have steps of their own.
+                    plan->locked.push_back(name);
+                    ++plan->index;
+                    plan->phase = DragPlan::Next;
+                    continue;
+                }
                 plan->from = GameProbe::centreOf(prop);
                 GameProbe::touchDown(plan->from);
                 if (!teeth->getDragIcon()) {
@@ -557,9 +564,12 @@ void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps) {
             auto treat = std::make_shared<TreatPlan>();
             treat->role = name;
             steps.push_back({name + "-treated", {treatToTheEnd(treat)}});
+            addResultAutoplaySteps(steps, role);
             continue;
         }
         steps.push_back({name + "-drag", {dragProps(plan, true)}});
         steps.push_back({name + "-props", {dragProps(plan, false)}});
+        addLockedToolAutoplaySteps(steps, role, dragProps(std::make_shared<DragPlan>(), false));
+        addResultAutoplaySteps(steps, role);
     }
 }

@@ -20,6 +20,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerPropArt(built);
         registerCloseUpArt(built);
         registerToothActionArt(built);
+        registerFinishArt(built);
         return built;
     }();
     return kTable;

@@ -18,5 +18,6 @@ void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
 void registerCloseUpArt(ArtTable& table);
 void registerToothActionArt(ArtTable& table);
+void registerFinishArt(ArtTable& table);  // the end of a treatment: inquiry, care list, result
 
 }  // namespace contentgen
