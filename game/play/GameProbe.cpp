@@ -1,5 +1,7 @@
 #include "game/play/GameProbe.h"
 
+#include "game/play/MiniGamePreview.h"
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -268,6 +270,12 @@ const std::vector<Opener>& openers() {
                  return true;
              why = std::string(getMiniGameEntry(index).className) + " is not built yet";
              return false;
+         }},
+        // The pack's frame with no game in it: the HUD counting in; and its game-over screen,
+        // N = 1 a win, 0 a quit.
+        {"miniGameHud", nullptr, [](BaseLayer&, int, std::string& why) { return minigamepreview::openWithPreview(why); }},
+        {"miniGameOver", "N", [](BaseLayer&, int won, std::string& why) {
+             return minigamepreview::openGameOver(won != 0, why);
          }},
         // The treatment scene of patient N (1 to 6), as if its stage had been picked.
         {"UITeeth", "N", [](BaseLayer&, int patient, std::string& why) {
