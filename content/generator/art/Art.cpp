@@ -21,6 +21,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerCloseUpArt(built);
         registerToothActionArt(built);
         registerFinishArt(built);
+        registerMiniGameArt(built);
         return built;
     }();
     return kTable;

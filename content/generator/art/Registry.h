@@ -19,5 +19,6 @@ void registerPropArt(ArtTable& table);
 void registerCloseUpArt(ArtTable& table);
 void registerToothActionArt(ArtTable& table);
 void registerFinishArt(ArtTable& table);  // the end of a treatment: inquiry, care list, result
+void registerMiniGameArt(ArtTable& table);
 
 }  // namespace contentgen
