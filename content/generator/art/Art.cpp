@@ -18,6 +18,8 @@ const std::map<std::string, ArtFunction>& table() {
         registerTeethArt(built);
         registerFaceArt(built);
         registerPropArt(built);
+        registerMiniJewelsArt(built);
+        registerMiniHamsterArt(built);
         return built;
     }();
     return kTable;

@@ -16,5 +16,8 @@ void registerStickerArt(ArtTable& table);
 void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
+// Mini-games: jewels and whack-a-hamster.
+void registerMiniJewelsArt(ArtTable& table);
+void registerMiniHamsterArt(ArtTable& table);
 
 }  // namespace contentgen
