@@ -1,0 +1,90 @@
+// The bot's play of whack-a-hamster: once an object has risen enough to be hit, it taps it,
+// at a point where no object spawned earlier would take the hit instead. To win it hits every
+// hamster and clock and never a bomb; to lose, bombs only.
+#include "game/play/AutoplaySteps.h"
+
+#include "game/minigames/hamster/miniGameHamster.h"
+#include "game/minigames/hamster/miniHamsterObj.h"
+#include "game/minigames/miniGameShared.h"
+
+#include <memory>
+
+using namespace autoplay;
+
+namespace {
+
+miniGameHamster* runningHamster() {
+    return dynamic_cast<miniGameHamster*>(miniGameShared::getInstance()->getRunningGame());
+}
+
+bool hittable(const miniHamsterObj* obj) {
+    return obj->getState() == miniHamsterObj::OBJ_STATE_UP &&
+           obj->getPosition().distance(obj->getUpPosition()) < miniGameHamster::kHitReach;
+}
+
+// What a tap at `point` (hole-field points) would hit: the game's own rule.
+const miniHamsterObj* hitAt(const miniGameHamster* game, const engine::Vec2& point) {
+    for (const miniHamsterObj* obj : game->getObjects())
+        if (hittable(obj) && obj->getBoundingBox().containsPoint(point))
+            return obj;
+    return nullptr;
+}
+
+struct HamsterPlay {
+    bool toWin = true;
+    int hits = 0;
+    int bombs = 0;
+    int clocks = 0;
+};
+
+bool wanted(const HamsterPlay& play, const miniHamsterObj* obj) {
+    return play.toWin == (obj->getObjType() != miniHamsterObj::OBJ_TYPE_BOMB);
+}
+
+// Plays until `until` holds or the game is over, then says the score and what was hit.
+Autoplay::Action playHamsterUntil(std::shared_ptr<HamsterPlay> play, std::function<bool(miniGameHamster*)> until) {
+    return [play, until = std::move(until)](Autoplay& bot, std::string& why) {
+        miniGameHamster* game = runningHamster();
+        if (!game) {
+            why = "no whack-a-hamster game is running";
+            return Progress::Failed;
+        }
+        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game))) {
+            bot.say("score " + std::to_string(game->getScore()) + " after " + std::to_string(play->hits) + " hits (" +
+                    std::to_string(play->clocks) + " clocks, " + std::to_string(play->bombs) + " bombs)");
+            return Progress::Done;
+        }
+        if (game->getGameState() != MINI_GAME_STATE_PLAYING || game->isHitting())
+            return Progress::Pending;
+        for (const miniHamsterObj* obj : game->getObjects()) {
+            if (!hittable(obj) || !wanted(*play, obj))
+                continue;
+            // Below the middle first: the object of the row behind covers only its top.
+            const engine::Vec2 centre = obj->getPosition();
+            for (const engine::Vec2& offset : {engine::Vec2(0, -20), engine::Vec2(0, 10), engine::Vec2(-30, -30),
+                                               engine::Vec2(30, -30)}) {
+                const engine::Vec2 point = centre + offset;
+                if (hitAt(game, point) != obj)
+                    continue;
+                ++play->hits;
+                if (obj->getObjType() == miniHamsterObj::OBJ_TYPE_BOMB)
+                    ++play->bombs;
+                if (obj->getObjType() == miniHamsterObj::OBJ_TYPE_CLOCK)
+                    ++play->clocks;
+                GameProbe::tapAt(game->getHoleField()->convertToWorldSpace(point));
+                return Progress::Pending;
+            }
+        }
+        return Progress::Pending;
+    };
+}
+
+// A hit face or a floating number is on the field.
+bool hitShowing(miniGameHamster* game) {
+    for (const miniHamsterObj* obj : game->getObjects())
+        if (obj->getState() == miniHamsterObj::OBJ_STATE_FINISHED && obj->isHamster() && obj->getOpacity() > 150)
+            return true;
+    return false;
+}
+
+}  // namespace
