@@ -1,6 +1,7 @@
 // The bot's play of whack-a-hamster: once an object has risen enough to be hit, it taps it,
 // at a point where no object spawned earlier would take the hit instead. To win it hits every
 // hamster and clock and never a bomb; to lose, bombs only.
+#include "game/play/AutoplayMiniGames.h"
 #include "game/play/AutoplaySteps.h"
 
 #include "game/minigames/hamster/miniGameHamster.h"
@@ -88,3 +89,10 @@ bool hitShowing(miniGameHamster* game) {
 }
 
 }  // namespace
+
+MiniGameAutoplay hamsterAutoplay() {
+    auto win = std::make_shared<HamsterPlay>();
+    auto loss = std::make_shared<HamsterPlay>();
+    loss->toWin = false;
+    return {{playHamsterUntil(win, hitShowing), playHamsterUntil(win, nullptr)}, {playHamsterUntil(loss, nullptr)}};
+}

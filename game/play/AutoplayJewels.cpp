@@ -1,6 +1,7 @@
 // The bot's play of the jewels game: it reads the settled board and drags one jewel onto a
 // neighbour. To win it makes the swap that lines up most (four or more first); to lose, swaps
 // that line up nothing, which bounce back.
+#include "game/play/AutoplayMiniGames.h"
 #include "game/play/AutoplaySteps.h"
 
 #include "engine/scene/Sprite.h"
@@ -162,3 +163,13 @@ bool sweepInFlight(miniGameJewels* game) {
 }
 
 }  // namespace
+
+MiniGameAutoplay jewelsAutoplay() {
+    auto win = std::make_shared<JewelsPlay>();
+    auto loss = std::make_shared<JewelsPlay>();
+    loss->toWin = false;
+    // The win shows the board at rest, then plays on to a clearer, a sweep and the end.
+    return {{playJewelsUntil(win, [](miniGameJewels*) { return true; }), Autoplay::wait(0.5),
+             playJewelsUntil(win, clearerOnBoard), playJewelsUntil(win, sweepInFlight), playJewelsUntil(win, nullptr)},
+            {playJewelsUntil(loss, nullptr)}};
+}
