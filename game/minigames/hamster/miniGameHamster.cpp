@@ -35,16 +35,6 @@ miniGameHamster::~miniGameHamster() {
     engine::TextureCache::getInstance().removeTextureForKey(kSheetTexture);
 }
 
-miniGameHamster* miniGameHamster::create() {
-    auto* game = new miniGameHamster();
-    engine::Node* node = game;
-    if (!node->init()) {
-        game->release();
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
-}
 
 void miniGameHamster::cleanup() {
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kSheet);

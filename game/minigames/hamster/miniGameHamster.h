@@ -25,7 +25,7 @@ public:
     static constexpr float kHitReach = 60;      // from the up position: risen 40 of 100
     static constexpr float kClockTime = 3;
 
-    static miniGameHamster* create();
+    static miniGameHamster* create() { return createWith(new miniGameHamster()); }
 
     void update(float dt) override;
     bool onTouchBegan(engine::Touch* touch) override;

@@ -1,6 +1,7 @@
 #include "game/minigames/hamster/miniHamsterObj.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
 #include "engine/base/Retained.h"
 #include "game/minigames/miniGameDeleages.h"
 #include "game/minigames/miniSound.h"

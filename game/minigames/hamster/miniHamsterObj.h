@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/render/SpriteFrame.h"  // the sprite's frame must be complete where it is built
 #include "engine/scene/Sprite.h"
 
 class miniHamsterObjDeleage;

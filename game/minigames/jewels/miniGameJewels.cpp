@@ -31,16 +31,6 @@ miniGameJewels::~miniGameJewels() {
     engine::TextureCache::getInstance().removeTextureForKey(kSheetTexture);
 }
 
-miniGameJewels* miniGameJewels::create() {
-    auto* game = new miniGameJewels();
-    engine::Node* node = game;
-    if (!node->init()) {
-        game->release();
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
-}
 
 void miniGameJewels::cleanup() {
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kSheet);

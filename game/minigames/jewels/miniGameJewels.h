@@ -29,7 +29,7 @@ public:
     static constexpr float kClearerTime = 3;
     static constexpr const char* kSweepName = "jewel_sweep";  // the beams of a clearer, in the box
 
-    static miniGameJewels* create();
+    static miniGameJewels* create() { return createWith(new miniGameJewels()); }
 
     void update(float dt) override;
     bool onTouchBegan(engine::Touch* touch) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/SpriteFrame.h"  // the sprite's frame must be complete where it is built
 #include "engine/scene/Sprite.h"
 
 // One jewel of the jewels game: its cell, its kind and whether it is a line clearer. Row 0 is

@@ -7,6 +7,7 @@
 #include "game/minigames/miniTimerBar.h"
 #include "game/play/GameProbe.h"
 #include "tests/gamesupport/HeadlessGame.h"
+#include "tests/gamesupport/MiniGameSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,13 @@ int plain(int row, int col) { return (row % 2) * 2 + (col % 2); }
 class Jewels : public testing::Test {
 protected:
     void SetUp() override {
-        game.step(6);  // the logo gives way to the menu
-        miniGameShared* pack = miniGameShared::getInstance();
-        pack->setIsSound(true);
-        pack->openMiniGameSelector([this](int result) { results.push_back(result); }, nullptr);
-        ASSERT_TRUE(pack->openMiniGame(0));
-        jewels = dynamic_cast<miniGameJewels*>(pack->getRunningGame());
-        ASSERT_NE(jewels, nullptr);
-        game.step(2.4);  // the count-in
+        gametest::reachMenu(game);
+        std::string why;
+        jewels = dynamic_cast<miniGameJewels*>(gametest::openMiniGameAt(game, 0, &why));
+        ASSERT_NE(jewels, nullptr) << why;
+        gametest::skipCountIn(game);
         ASSERT_EQ(jewels->getGameState(), MINI_GAME_STATE_PLAYING);
-        settle();
+        ASSERT_TRUE(settle());
     }
 
     // Frames until the board is at rest and touchable (at most `seconds`).
@@ -110,7 +108,6 @@ protected:
 
     HeadlessGame game;
     miniGameJewels* jewels = nullptr;
-    std::vector<int> results;
 };
 
 TEST_F(Jewels, TheFirstLayoutSettlesIntoAFullBoard) {
@@ -122,8 +119,9 @@ TEST_F(Jewels, ASwapOfThreeScoresNinetyOnceRefilled) {
     lay({{{0, 0}, 4}, {{0, 1}, 4}, {{1, 2}, 4}});
     drag(1, 2, 0, 2);
     EXPECT_FALSE(jewels->isTouchEnabled());
-    EXPECT_EQ(nextScoreChange(), 90);
+    game.step(0.25);  // the swap, then the burst
     EXPECT_EQ(played("mini_se_bubble"), 3);
+    EXPECT_EQ(nextScoreChange(), 90);
     expectConsistentBoard();
 }
 
@@ -240,10 +238,12 @@ TEST_F(Jewels, QuittingDuringACascadeLeavesNothingRunning) {
     game.frames(14);
     game.back();  // the game is quit mid-burst
     game.step(0.5);
-    EXPECT_EQ(results, std::vector<int>{});
-    miniGameShared::getInstance()->closeMiniGames();
-    EXPECT_EQ(results, std::vector<int>{-1});
-    EXPECT_EQ(miniGameShared::getInstance()->getRunningGame(), nullptr);
+    ASSERT_TRUE(game.dialogUp("miniGameOverScene"));
+    std::string why;
+    ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
+    game.step(0.1);
+    EXPECT_FALSE(miniGameShared::getInstance()->isOpen());
+    EXPECT_EQ(game.screen(), "UIHead");
     game.step(1);
 }
 
