@@ -54,6 +54,8 @@ public:
     float getSpawnInterval() const { return spawnInterval_; }
     short getDifficulty() const { return difficulty_; }
     bool isHitting() const { return hitting_; }
+    // Tests hold spawning off with a long interval.
+    void setSpawnInterval(float seconds) { spawnInterval_ = seconds; }
 
 protected:
     miniGameHamster();
