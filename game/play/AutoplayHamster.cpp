@@ -1,12 +1,13 @@
 // The bot's play of whack-a-hamster: once an object has risen enough to be hit, it taps it,
 // at a point where no object spawned earlier would take the hit instead. To win it hits every
-// hamster and clock and never a bomb; to lose, bombs only.
+// hamster, a clock when it needs the time, and never a bomb; to lose, bombs only.
 #include "game/play/AutoplayMiniGames.h"
 #include "game/play/AutoplaySteps.h"
 
 #include "game/minigames/hamster/miniGameHamster.h"
 #include "game/minigames/hamster/miniHamsterObj.h"
 #include "game/minigames/miniGameShared.h"
+#include "game/minigames/miniTimerBar.h"
 
 #include <memory>
 
@@ -38,8 +39,20 @@ struct HamsterPlay {
     int clocks = 0;
 };
 
-bool wanted(const HamsterPlay& play, const miniHamsterObj* obj) {
-    return play.toWin == (obj->getObjType() != miniHamsterObj::OBJ_TYPE_BOMB);
+// Every clock adds 3 s, and they come often enough to stretch the minute for good: the bot
+// takes one only while it is short of the target with little time left.
+constexpr float kClockWhenBelow = 20;
+
+bool wanted(const HamsterPlay& play, const miniGameHamster* game, const miniHamsterObj* obj) {
+    switch (obj->getObjType()) {
+    case miniHamsterObj::OBJ_TYPE_BOMB:
+        return !play.toWin;
+    case miniHamsterObj::OBJ_TYPE_CLOCK:
+        return play.toWin && game->getScore() < game->getTargetScore() &&
+               game->getTimerBar()->getCurTime() < kClockWhenBelow;
+    default:
+        return play.toWin;
+    }
 }
 
 // Plays until `until` holds or the game is over, then says the score and what was hit.
@@ -58,7 +71,7 @@ Autoplay::Action playHamsterUntil(std::shared_ptr<HamsterPlay> play, std::functi
         if (game->getGameState() != MINI_GAME_STATE_PLAYING || game->isHitting())
             return Progress::Pending;
         for (const miniHamsterObj* obj : game->getObjects()) {
-            if (!hittable(obj) || !wanted(*play, obj))
+            if (!hittable(obj) || !wanted(*play, game, obj))
                 continue;
             // Below the middle first: the object of the row behind covers only its top.
             const engine::Vec2 centre = obj->getPosition();

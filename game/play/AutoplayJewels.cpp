@@ -124,6 +124,10 @@ Autoplay::Action playJewelsUntil(std::shared_ptr<JewelsPlay> play, std::function
             return report();
         if (game->getGameState() != MINI_GAME_STATE_PLAYING || !game->isTouchEnabled())
             return Progress::Pending;
+        // A won game could go on for minutes on the clearers' extra seconds: with the target
+        // reached, the bot lets the clock run out.
+        if (play->toWin && game->getScore() >= game->getTargetScore())
+            return Progress::Pending;
         Kinds kinds{};
         for (int row = 0; row < kRows; ++row)
             for (int col = 0; col < kCols; ++col) {
@@ -169,7 +173,7 @@ MiniGameAutoplay jewelsAutoplay() {
     auto loss = std::make_shared<JewelsPlay>();
     loss->toWin = false;
     // The win shows the board at rest, then plays on to a clearer, a sweep and the end.
-    return {{playJewelsUntil(win, [](miniGameJewels*) { return true; }), Autoplay::wait(0.5),
+    return {{playJewelsUntil(win, [](miniGameJewels*) { return true; }),
              playJewelsUntil(win, clearerOnBoard), playJewelsUntil(win, sweepInFlight), playJewelsUntil(win, nullptr)},
             {playJewelsUntil(loss, nullptr)}};
 }
