@@ -113,7 +113,7 @@ bool miniGameShared::openMiniGame(int index) {
     curGameIndex_ = index;
     miniBaseGame* game = entry.create();
     if (!game) {
-        engine::log("miniGameShared: %s (game %d) could not be made", entry.className, index);
+        engine::log("miniGameShared: %s (game %d) is not built yet or could not be made", entry.className, index);
         return false;
     }
     game->setTargetScore(entry.targetScore);

@@ -16,6 +16,7 @@ void registerStickerArt(ArtTable& table);
 void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
+void registerMiniGameArt(ArtTable& table);
 // Mini-games: jewels and whack-a-hamster.
 void registerMiniJewelsArt(ArtTable& table);
 void registerMiniHamsterArt(ArtTable& table);
