@@ -4,6 +4,7 @@
 #include "game/play/AutoplayMiniGames.h"
 #include "game/play/AutoplaySteps.h"
 
+#include "engine/scene/LabelAtlas.h"
 #include "game/minigames/hamster/miniGameHamster.h"
 #include "game/minigames/hamster/miniHamsterObj.h"
 #include "game/minigames/miniGameShared.h"
@@ -42,6 +43,7 @@ struct HamsterPlay {
 // Every clock adds 3 s, and they come often enough to stretch the minute for good: the bot
 // takes one only while it is short of the target with little time left.
 constexpr float kClockWhenBelow = 20;
+constexpr float kRisenWell = 12;  // from the up position
 
 bool wanted(const HamsterPlay& play, const miniGameHamster* game, const miniHamsterObj* obj) {
     switch (obj->getObjType()) {
@@ -71,7 +73,9 @@ Autoplay::Action playHamsterUntil(std::shared_ptr<HamsterPlay> play, std::functi
         if (game->getGameState() != MINI_GAME_STATE_PLAYING || game->isHitting())
             return Progress::Pending;
         for (const miniHamsterObj* obj : game->getObjects()) {
-            if (!hittable(obj) || !wanted(*play, game, obj))
+            // Risen 40 of 100 is enough for the game; the bot waits for the whole face.
+            if (!hittable(obj) || obj->getPosition().distance(obj->getUpPosition()) > kRisenWell ||
+                !wanted(*play, game, obj))
                 continue;
             // Below the middle first: the object of the row behind covers only its top.
             const engine::Vec2 centre = obj->getPosition();
@@ -93,12 +97,17 @@ Autoplay::Action playHamsterUntil(std::shared_ptr<HamsterPlay> play, std::functi
     };
 }
 
-// A hit face or a floating number is on the field.
+// A picture's moment: a hit hamster still shows its dazed face, its number has grown, and
+// another object is up.
 bool hitShowing(miniGameHamster* game) {
-    for (const miniHamsterObj* obj : game->getObjects())
-        if (obj->getState() == miniHamsterObj::OBJ_STATE_FINISHED && obj->isHamster() && obj->getOpacity() > 150)
-            return true;
-    return false;
+    bool dazed = false, up = false, number = false;
+    for (const miniHamsterObj* obj : game->getObjects()) {
+        dazed = dazed || (obj->getState() == miniHamsterObj::OBJ_STATE_FINISHED && obj->isHamster() && obj->getOpacity() > 120);
+        up = up || hittable(obj);
+    }
+    for (engine::Node* child : game->getHoleField()->getChildren())
+        number = number || (dynamic_cast<engine::LabelAtlas*>(child) && child->getScale() >= 0.6f);
+    return dazed && up && number;
 }
 
 }  // namespace
@@ -107,5 +116,5 @@ MiniGameAutoplay hamsterAutoplay() {
     auto win = std::make_shared<HamsterPlay>();
     auto loss = std::make_shared<HamsterPlay>();
     loss->toWin = false;
-    return {{playHamsterUntil(win, hitShowing), playHamsterUntil(win, nullptr)}, {playHamsterUntil(loss, nullptr)}};
+    return {{playHamsterUntil(win, hitShowing), playHamsterUntil(win, nullptr)}, {playHamsterUntil(loss, nullptr)}, {"hit"}};
 }

@@ -175,5 +175,6 @@ MiniGameAutoplay jewelsAutoplay() {
     // The win shows the board at rest, then plays on to a clearer, a sweep and the end.
     return {{playJewelsUntil(win, [](miniGameJewels*) { return true; }),
              playJewelsUntil(win, clearerOnBoard), playJewelsUntil(win, sweepInFlight), playJewelsUntil(win, nullptr)},
-            {playJewelsUntil(loss, nullptr)}};
+            {playJewelsUntil(loss, nullptr)},
+            {"board", "clearer", "sweep"}};
 }
