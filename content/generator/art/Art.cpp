@@ -22,6 +22,8 @@ const std::map<std::string, ArtFunction>& table() {
         registerToothActionArt(built);
         registerFinishArt(built);
         registerMiniGameArt(built);
+        registerMiniJewelsArt(built);
+        registerMiniHamsterArt(built);
         return built;
     }();
     return kTable;
