@@ -20,6 +20,8 @@ struct Settings {
     std::function<void()> reloader;
     std::string versionFileUrl = kUpdateVersionFileUrl;
     std::string packageUrl = kUpdatePackageUrl;
+    engine::AssetsManager::TransferLimits limits;
+    std::uint64_t maxPackageBytes = engine::AssetsManager::kDefaultMaxPackageBytes;
 };
 
 Settings& settings() {
@@ -47,6 +49,11 @@ void Upgrade::setContentReloader(std::function<void()> reloader) {
 void Upgrade::setServerAddresses(const std::string& versionFileUrl, const std::string& packageUrl) {
     settings().versionFileUrl = versionFileUrl;
     settings().packageUrl = packageUrl;
+}
+
+void Upgrade::setTransferLimits(const engine::AssetsManager::TransferLimits& limits, std::uint64_t maxPackageBytes) {
+    settings().limits = limits;
+    settings().maxPackageBytes = maxPackageBytes;
 }
 
 void Upgrade::init() {
@@ -82,6 +89,8 @@ engine::AssetsManager* Upgrade::getAssetsManager() {
         assetsManager_->setDelegate(this);
         assetsManager_->setConnectionTimeout(kConnectionTimeoutSeconds);
         assetsManager_->setVersionKey(kVersionKey);
+        assetsManager_->setTransferLimits(settings().limits);
+        assetsManager_->setMaxPackageBytes(settings().maxPackageBytes);
     }
     return assetsManager_.get();
 }

@@ -22,6 +22,8 @@ public:
     static void setContentReloader(std::function<void()> reloader);
     // The build's addresses unless changed here (tests, a server on another port).
     static void setServerAddresses(const std::string& versionFileUrl, const std::string& packageUrl);
+    // How long and how slow a transfer may be, and how large the package (tests make them small).
+    static void setTransferLimits(const engine::AssetsManager::TransferLimits& limits, std::uint64_t maxPackageBytes);
 
     void init();  // initDownloadDir, reload the content, upgrade
     void initDownloadDir();
