@@ -62,7 +62,7 @@ def backdrop():
 
 def title(key, position, size=30):
     return node("Text", key, text=TEXTS[key][0], fontSize=size, textColor=TEXT, align="center",
-                maxWidth=440, position=position)
+                maxWidth=480, position=position)
 
 
 def layout(sheets, children):
@@ -79,7 +79,7 @@ def item_dialog(key, choices):
     return layout(["ImgRes/Dialog.plist", "ImgRes/SelProp.plist"], [
         backdrop(),
         node("Sprite", "Sprite_Kuang", image=img("dlg_kuang.png"), percentPosition=[0.5, 0.5], children=kids),
-        node("Node", "Node_Title", percentPosition=[0.5, 0.5], children=[title(key, [0, 150])]),
+        node("Node", "Node_Title", percentPosition=[0.5, 0.5], children=[title(key, [0, 118], 26)]),
     ])
 
 
@@ -91,7 +91,7 @@ def lock_button(name, picture, picture_scale, x, y):
 
 
 def braces_dialog():
-    kids = [title("@Text_SelYaGu", [300, 560])]
+    kids = [title("@Text_SelYaGu", [300, 532], 28)]
     for i in range(12):
         c, r = i % 4, i // 4
         kids.append(lock_button("Button_Yg_%d" % (i + 1), "yg_btn_%d.png" % (i + 1), 1, 90 + c * 140, 430 - r * 140))
@@ -101,7 +101,7 @@ def braces_dialog():
 
 
 def teeth_dialog():
-    kids = [title("@Text_SelTeeth", [260, 580])]
+    kids = [title("@Text_SelTeeth", [260, 552], 28)]
     for i in range(9):
         c, r = i % 3, i // 3
         # The upper row's style pictures of the treatment sheet, which the scene has loaded.
@@ -113,7 +113,7 @@ def teeth_dialog():
                          children=kids)])
 
 
-PASTE = [(-34, 22), (26, 40), (-10, -14), (36, -10)]  # around the crack
+PASTE = [(-40, 30), (28, 46), (-22, -24), (38, -14), (0, 8)]  # over the crack
 
 
 def filler_screen():
@@ -125,7 +125,7 @@ def filler_screen():
         node("Sprite", "Sprite_lie", image=img("tcq_lie.png"), position=[cx, cy + 40]),
         node("Node", "Node_Tiancq", position=[0, 0], children=pieces),
         node("ImageView", "Img_Di", image=img("tcq_di.png"), position=[cx, cy + 220], opacity=0),
-        node("ImageView", "Img_Tool", image=img("tcq_tool.png"), position=[cx + 60, cy + 300], rotation=30),
+        node("ImageView", "Img_Tool", image=img("tcq_tool.png"), position=[cx + 120, cy + 200], rotation=-20),
     ])
     return layout(["ImgRes/Dialog.plist", "ImgRes/TianCq.plist", "ImgRes/Treatment.plist"], [
         backdrop(),
@@ -173,11 +173,12 @@ def sel_yagu_sheet():
 def tiancq_sheet():
     fr = [
         frame("tcq_tooth.png", "tooth", (230, 310), row="up"),
-        frame("tcq_lie.png", "toothMark", (130, 130), kind="crack"),
+        frame("tcq_lie.png", "toothMark", (170, 170), kind="crack"),
         frame("tcq_di.png", "drop", (40, 56), colour="#8CCBFF"),
         frame("tcq_tool.png", "tool", (150, 150), tool="filler"),
     ]
-    fr += [frame("tcq_paste_%d.png" % (k + 1), "paste", (64, 56), seed=k + 1) for k in range(len(PASTE))]
+    fr += [frame("tcq_paste_%d.png" % (k + 1), "paste", (84, 72), seed=k + 1, colour="#EAF7FF")
+           for k in range(len(PASTE))]
     return {"page": [1024, 512], "frames": fr}
 
 

@@ -28,6 +28,12 @@ void setFlippedX(engine::Node* node, bool flipped) {
         sprite->setFlippedX(flipped);
 }
 
+// A decoy shows its own picture, not the black tool's question mark.
+void dropQuestionMark(engine::Node* icon) {
+    if (engine::Node* mark = icon->getChildByName("Sprite_WenHao"))
+        mark->removeFromParent();
+}
+
 // A known tool is white on the bar (its copy too); a black one still hides what it is.
 bool isKnown(const engine::Node* icon) { return icon && icon->getColor().r != 0; }
 
@@ -96,6 +102,7 @@ void UITeeth::createYaqianAnimate(const engine::Vec2& position) {
     loadSheet("Prop/yaqian");
     createRoleCryAnimate(true);
     engine::Node* icon = dragIcon_;
+    dropQuestionMark(icon);
     icon->setAnchorPoint({1, 1});
     setFlippedX(icon, true);
     treatment::showFrame(icon, "dj_yq.png");
@@ -215,6 +222,7 @@ void UITeeth::createDianzuanAnimate(const engine::Vec2& position) {
     loadSheet("Prop/moshi");
     loadSheet("Effect2");
     engine::Node* icon = dragIcon_;
+    dropQuestionMark(icon);
     treatment::showFrame(icon, "dj_ycmt.png");
     icon->setColor(kWhite);
     createRoleCryAnimate(true);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     const std::vector<std::string> lines = play(game, bot);
     ASSERT_FALSE(bot.failed()) << bot.failure();
     EXPECT_TRUE(bot.finished());
-    // One line per step, besides the lines of their own a step tells (a prop at work).
+    // One line per step, plus the lines of the actions inside a step (indented, no "NN/MM").
     const std::string ofAll = "/" + std::to_string(bot.stepCount()) + " ";
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&ofAll](const std::string& line) { return line.find(ofAll) != std::string::npos; }),
@@ -44,6 +43,10 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     EXPECT_TRUE(said("selection: 1:current 2:locked 3:locked 4:locked 5:locked 6:locked; gold 0"));
     EXPECT_TRUE(said("koala: gold 0 of 900; stays locked"));
     EXPECT_TRUE(said("introduction: patient 1 by Img_Stage_1"));
+    // The boy is treated to the end with his free styles (no gold), which opens the girl's stage.
+    EXPECT_TRUE(said("boy-treated: treated; stage stored: yes"));
+    EXPECT_FALSE(said("bought"));
+    EXPECT_EQ(game.key("ColumnName_Stage0"), "true");
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
     EXPECT_EQ(game.key("Kaola"), "0");
     EXPECT_EQ(game.key("MusicOption"), "1");
