@@ -10,6 +10,9 @@
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
+#include "game/sidescreens/UIPulpitis.h"
+#include "game/sidescreens/UIShaJun.h"
+#include "game/sidescreens/UIXianWeiJing.h"
 #include "game/ui/BaseLayer.h"
 #include "game/ui/BaseNode.h"
 
@@ -197,6 +200,10 @@ const std::vector<Opener>& openers() {
              GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
              return true;
          }},
+        // The mouth props' close-ups, as the spray, the probe and the microscope open them.
+        {"UIShaJun", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIShaJun::create(nullptr), "UIShaJun", why); }},
+        {"UIPulpitis", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIPulpitis::create(nullptr), "UIPulpitis", why); }},
+        {"UIXianWeiJing", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIXianWeiJing::create(nullptr), "UIXianWeiJing", why); }},
     };
     return table;
 }
