@@ -252,4 +252,31 @@ TEST_F(MouthActions, TheProbeHealsTheSpotItWasUsedOnAndASpotGoneMeanwhileRemoves
     EXPECT_EQ(scene()->getDragIcon(), nullptr);
 }
 
+// The girl's second bar: the magnifier and the spray against her germs.
+TEST_F(MouthActions, TheSprayWaitsForTheMagnifierAndOnceTheGermsAreGoneOnlyFliesHome) {
+    open(1, 1);
+    ASSERT_NE(scene()->getXijunLayout(), nullptr);
+    drop("dj_pwj", "Panel_Hit_0");
+    game.step(kFlyBack);
+    EXPECT_EQ(scene()->getDragIcon(), nullptr);
+    EXPECT_FALSE(game.dialogUp("UIShaJun"));
+
+    drop("dj_nkj01", "Panel_Hit_0");
+    game.step(6.1 + kFlyBack);
+    drop("dj_pwj", "Panel_Hit_0");
+    game.step(0.8 + 1.5);
+    ASSERT_NE(scene()->getDragIcon(), nullptr);
+    EXPECT_GT(scene()->getDragIcon()->getChildrenCount(), 0u) << "the mist is on the spray";
+    game.step(1.6);
+    killGerms();
+    EXPECT_TRUE(done("dj_pwj"));
+    EXPECT_EQ(scene()->getXijunLayout(), nullptr);
+    game.step(kFlyBack);
+    drop("dj_pwj", "Panel_Hit_0");
+    game.step(0.1);
+    EXPECT_FALSE(game.dialogUp("UIShaJun"));
+    game.step(kFlyBack);
+    EXPECT_EQ(scene()->getDragIcon(), nullptr);
+}
+
 }  // namespace
