@@ -33,7 +33,6 @@ using Action = Autoplay::Action;
 
 constexpr double kLampSeconds = 2.7;     // the mask's fade and the lamp's arm sliding away
 constexpr double kPageSeconds = 1.2;     // a page button's squash and the bar's slide
-constexpr double kFlyBackTimeout = 6.0;  // an action's animation and the flight home
 constexpr int kMoveFrames = 10;          // finger moves from the bar to a target
 
 UITeeth* scene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
@@ -432,10 +431,16 @@ void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps) {
         const std::string name = lower(TRTeethData::roleName(role));
         steps.push_back({name + "-dark", {openPatient(role), Autoplay::wait(0.3)}});
         steps.push_back({name + "-lit", {Autoplay::tap("Img_Light"), Autoplay::wait(kLampSeconds)}});
-        // Each patient is treated to the end (as far as the tools bought allow), which opens the
-        // next one's stage.
+        // Each patient is treated to the end as far as the tools bought allow; a locked tool is
+        // bought through its inquiry dialog and then used too; then the result screen.
         auto treat = std::make_shared<TreatPlan>();
         treat->role = name;
         steps.push_back({name + "-treated", {treatToTheEnd(treat)}});
+        if (role != 0) {
+            auto bought = std::make_shared<TreatPlan>();
+            bought->role = name;
+            addLockedToolAutoplaySteps(steps, role, treatToTheEnd(bought));
+        }
+        addResultAutoplaySteps(steps, role);
     }
 }

@@ -38,8 +38,6 @@ enum Change_Button_Type {
 class UITeeth : public BaseLayer {
 public:
     static constexpr float kPageWidth = 640.0f;
-    // How long the finished mouth stays in view before the patient selection comes back.
-    static constexpr float kResultSeconds = 1.5f;
 
     static UITeeth* create(void* param) { return createLayer<UITeeth>(param); }
 
@@ -67,6 +65,7 @@ public:
     void createPlayVideo();
     // Hands over to the result screen once every care item is done; at most once per visit.
     void createResult();
+    // The result screen's photo callback: the home button leaves the picture while `hide`.
     void photoCallBackFunc(bool hide);
 
     // ---- the patient's face
@@ -101,6 +100,8 @@ public:
 
     // ---- dragging
     void onTouchProp(engine::Ref* sender, const std::string& name, engine::TouchPhase phase);
+    // A locked prop's inquiry dialog, flying out of it.
+    void openXunWen(engine::Widget* prop);
     void createTouchMovePropIcon(engine::Widget* prop);
     void updateTouchMovePosPropIcon(const engine::Vec2& position);
     void clearTouchMovePropIcon();

@@ -25,7 +25,10 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     gametest::HeadlessGame game;
     Autoplay bot(Autoplay::standardSteps());
     const std::vector<std::string> lines = play(game, bot);
-    ASSERT_FALSE(bot.failed()) << bot.failure();
+    std::string last;
+    for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+        last += "\n" + lines[i];
+    ASSERT_FALSE(bot.failed()) << bot.failure() << last;
     EXPECT_TRUE(bot.finished());
     // One line per step, plus the lines of the actions inside a step (indented, no "NN/MM").
     const std::string ofAll = "/" + std::to_string(bot.stepCount()) + " ";
@@ -45,7 +48,11 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     EXPECT_TRUE(said("introduction: patient 1 by Img_Stage_1"));
     // The boy is treated to the end with his free styles (no gold), which opens the girl's stage.
     EXPECT_TRUE(said("boy-treated: treated; stage stored: yes"));
-    EXPECT_FALSE(said("bought"));
+    const auto boyDone = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("boy-treated:") != std::string::npos;
+    });
+    EXPECT_TRUE(std::none_of(lines.begin(), boyDone,
+                             [](const std::string& line) { return line.find("bought") != std::string::npos; }));
     EXPECT_EQ(game.key("ColumnName_Stage0"), "true");
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
     EXPECT_EQ(game.key("Kaola"), "0");

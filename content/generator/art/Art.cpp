@@ -20,6 +20,10 @@ const std::map<std::string, ArtFunction>& table() {
         registerPropArt(built);
         registerCloseUpArt(built);
         registerToothActionArt(built);
+        registerFinishArt(built);
+        registerMiniGameArt(built);
+        registerMiniJewelsArt(built);
+        registerMiniHamsterArt(built);
         return built;
     }();
     return kTable;

@@ -58,6 +58,10 @@ TEST_P(ShippedPatients, EveryPropThatLiftsReachesItsTarget) {
         if (locked) {
             EXPECT_EQ(scene()->getDragIcon(), nullptr);
             GameProbe::touchUp(from);
+            EXPECT_TRUE(game.dialogUp("UIXunWen"));  // the inquiry dialog instead of a drag
+            game.back();
+            game.step(0.7);
+            EXPECT_FALSE(game.dialogUp("UIXunWen"));
             continue;
         }
         ASSERT_NE(scene()->getDragIcon(), nullptr);

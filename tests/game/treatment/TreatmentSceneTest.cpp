@@ -303,6 +303,9 @@ TEST_F(Treatment, LockedAndUnknownPropsOnTheBar) {
     EXPECT_TRUE(pliers->isVisible());
     GameProbe::touchUp(propAt("dj_qz"));
     game.frames(1);
+    EXPECT_TRUE(game.dialogUp("UIXunWen"));  // asked how to unlock it instead
+    game.back();
+    game.step(0.7);
 
     engine::Node* handpiece = barProp("dj_yksj");
     EXPECT_EQ(handpiece->getColor().r, 0);
@@ -389,11 +392,9 @@ TEST_F(Treatment, TheLastDoneItemHandsOverOnce) {
     EXPECT_FALSE(game.widget("Button_HuLi")->isVisible());
     EXPECT_EQ(game.key("ColumnName_Stage0"), "true");
     scene()->createResult();  // a second finish changes nothing
-    EXPECT_EQ(std::count_if(game.log().lines().begin(), game.log().lines().end(),
-                            [](const std::string& line) { return line.find("treatment finished") != std::string::npos; }),
-              1);
-    game.step(UITeeth::kResultSeconds + 0.1);
-    EXPECT_EQ(game.screen(), "UISelRole");
+    EXPECT_EQ(count("Panel_Draw"), 1u);  // one result screen
+    game.step(1.0);
+    EXPECT_EQ(game.screen(), "UITeeth");  // the result screen stays over the scene
 }
 
 // ---- fingers, keys and switches at awkward moments
