@@ -16,6 +16,9 @@
 #include "game/minigames/miniGameShared.h"
 #include "game/minigames/miniGameTable.h"
 #include "game/text/LocaLanguage.h"
+#include "game/sidescreens/UISelItemDialog.h"
+#include "game/sidescreens/UISelLockDialog.h"
+#include "game/sidescreens/UITianChongQi.h"
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
@@ -327,6 +330,13 @@ const std::vector<Opener>& openers() {
              teeth->createResult();
              return true;
          }},
+        // The tooth actions' dialogs and close-up, as the treatment scene opens them (no callback).
+        {"UISelYaShua", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelYaShua::create(nullptr), "UISelYaShua", why); }},
+        {"UISelPhone", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelPhone::create(nullptr), "UISelPhone", why); }},
+        {"UISelMoPing", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelMoPing::create(nullptr), "UISelMoPing", why); }},
+        {"UISelYagu", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelYagu::create(nullptr), "UISelYagu", why); }},
+        {"UISelTeeth", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelTeeth::create(nullptr), "UISelTeeth", why); }},
+        {"UITianChongQi", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UITianChongQi::create(nullptr), "UITianChongQi", why); }},
     };
     return table;
 }
