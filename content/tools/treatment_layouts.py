@@ -84,7 +84,8 @@ def img(frame):
 def role_layout(role):
     teeth = teeth_positions()
     mouth_children = []
-    ky = [node("ImageView", "Img_Ky_%d" % i, image=img("ulcer.png"), position=[r(p[0]), r(p[1])])
+    # The ulcers start transparent: the magnifier is what reveals them.
+    ky = [node("ImageView", "Img_Ky_%d" % i, image=img("ulcer.png"), position=[r(p[0]), r(p[1])], opacity=0)
           for i, p in enumerate(ULCERS)]
     mouth_children.append(node("Sprite", "Sprite_Mouth_0", image=img("mouth_1.png"), position=[0, 0],
                                children=ky))

@@ -25,8 +25,9 @@ void Autoplay::setShotHandler(ShotHandler handler, std::string folder) {
 }
 
 void Autoplay::say(const std::string& text) {
-    if (text.empty())
-        return;
+    if (text.empty() || text == lastRemark_)
+        return;  // the same remark again (one video after another) is said once
+    lastRemark_ = text;
     line_ += (line_.empty() ? "" : "; ") + text;
 }
 
@@ -120,6 +121,7 @@ void Autoplay::finishStep() {
     }
     echo(text);
     line_.clear();
+    lastRemark_.clear();
     ++next_;
     action_ = 0;
     actionStart_ = -1;
@@ -195,6 +197,7 @@ std::vector<Autoplay::Step> Autoplay::standardSteps() {
     addMenuAutoplaySteps(steps);
     addSelectionAutoplaySteps(steps);
     addTreatmentAutoplaySteps(steps);
+    addMiniGameAutoplaySteps(steps);
     addLeaveAutoplaySteps(steps);
     return steps;
 }

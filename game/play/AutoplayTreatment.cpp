@@ -5,6 +5,7 @@
 // every prop that lifts dragged onto its target and flown back. A patient whose stage cannot
 // be picked yet (the stages open one by one as patients are treated) is opened directly.
 #include "game/play/Autoplay.h"
+#include "game/play/AutoplayMouth.h"
 
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
@@ -172,6 +173,13 @@ Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
                     return Progress::Pending;  // the last one still on its way home
                 const std::string& name = plan->props[plan->index];
                 engine::Node* prop = teeth->getTargetProp(name);
+                if (prop->getChildByName("Panel_Lock")) {
+                    // A touch would open its inquiry dialog: the locked tools have steps of their own.
+                    plan->locked.push_back(name);
+                    ++plan->index;
+                    plan->phase = DragPlan::Next;
+                    continue;
+                }
                 plan->from = GameProbe::centreOf(prop);
                 GameProbe::touchDown(plan->from);
                 if (!teeth->getDragIcon()) {
@@ -206,14 +214,17 @@ Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
                 plan->phase = DragPlan::Fly;
                 return Progress::Pending;
             }
-            case DragPlan::Fly:
-                for (const char* dialog : {"UISelPhone", "UISelMoPing", "UISelYagu", "UISelTeeth", "UITianChongQi"})
-                    if (GameProbe::isDialogUp(dialog) && bot.actionSeconds() - plan->since > 1.0) {
+            case DragPlan::Fly: {
+                const bool closeUp = !autoplay::playMouthCloseUp(bot).empty();
+                autoplay::pictureMouthAtWork(bot);
+                for (const char* dialog : {"UISelPhone", "UISelMoPing", "UISelYagu", "UISelTeeth", "UITianChongQi", "UISelYaShua"})
+                    if (!closeUp && GameProbe::isDialogUp(dialog) && bot.actionSeconds() - plan->since > 1.0) {
                         GameProbe::pressBack();
                         plan->since = bot.actionSeconds();
                     }
                 if (teeth->getDragIcon()) {
-                    if (bot.actionSeconds() - plan->since > kFlyBackTimeout) {
+                    const double timeout = std::max(kFlyBackTimeout, autoplay::mouthPropSeconds(plan->props[plan->index]));
+                    if (bot.actionSeconds() - plan->since > timeout) {
                         why = plan->props[plan->index] + " did not come back to the bar";
                         return Progress::Failed;
                     }
@@ -222,6 +233,7 @@ Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
                 ++plan->index;
                 plan->phase = DragPlan::Next;
                 continue;
+            }
             case DragPlan::Done: {
                 std::string text = std::to_string(plan->lifted.size()) + " props dragged";
                 if (!plan->locked.empty()) {
@@ -552,9 +564,12 @@ void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps) {
             auto treat = std::make_shared<TreatPlan>();
             treat->role = name;
             steps.push_back({name + "-treated", {treatToTheEnd(treat)}});
+            addResultAutoplaySteps(steps, role);
             continue;
         }
         steps.push_back({name + "-drag", {dragProps(plan, true)}});
         steps.push_back({name + "-props", {dragProps(plan, false)}});
+        addLockedToolAutoplaySteps(steps, role, dragProps(std::make_shared<DragPlan>(), false));
+        addResultAutoplaySteps(steps, role);
     }
 }

@@ -38,8 +38,6 @@ enum Change_Button_Type {
 class UITeeth : public BaseLayer {
 public:
     static constexpr float kPageWidth = 640.0f;
-    // How long the finished mouth stays in view before the patient selection comes back.
-    static constexpr float kResultSeconds = 1.5f;
 
     static UITeeth* create(void* param) { return createLayer<UITeeth>(param); }
 
@@ -67,6 +65,7 @@ public:
     void createPlayVideo();
     // Hands over to the result screen once every care item is done; at most once per visit.
     void createResult();
+    // The result screen's photo callback: the home button leaves the picture while `hide`.
     void photoCallBackFunc(bool hide);
 
     // ---- the patient's face
@@ -101,6 +100,8 @@ public:
 
     // ---- dragging
     void onTouchProp(engine::Ref* sender, const std::string& name, engine::TouchPhase phase);
+    // A locked prop's inquiry dialog, flying out of it.
+    void openXunWen(engine::Widget* prop);
     void createTouchMovePropIcon(engine::Widget* prop);
     void updateTouchMovePosPropIcon(const engine::Vec2& position);
     void clearTouchMovePropIcon();
@@ -181,7 +182,31 @@ public:
     // "ya_down_8_%d.png" with s + 4.
     static std::string stylePicture(int tooth, int style);
 
-    // ---- the mouth actions (UITeethMouth*.cpp)
+    // ---- the mouth actions (UITeethMouthActions.cpp and one file per family)
+    void selYaShuaProp();
+    void yaShuaCallBack(int choice);
+    void createYaShuaAnimate();
+    void createMaTingBaAnimate();
+    void createShuaziAnimate();
+    void createTanshiJingAnimate();
+    void createYaogaoAnimate(const engine::Vec2& position);
+    void createPulpitisAnimate(const engine::Vec2& position);
+    void pulpitisCallBack(bool success, int spot);
+    void createPengwuAnimate();
+    void createJiGuangQiangAnimate();
+    void shaJunCallBack(bool done);
+    void createXianweijingAnimate();
+    void xianweijingCallBack();
+    void createZhiJinAnimate();
+    void createShuiGuanAnimate();
+    // The world position of "Panel_Teeth", where most mouth tools go.
+    engine::Vec2 teethPanelPosition();
+    // Whether the magnifier has looked into the mouth (the ointment, spray and laser wait for it).
+    bool magnifierDone();
+    // Spray and laser: true when the germs are there to fight; otherwise the icon goes home.
+    bool germsCanBeFought();
+    // Opens the germ hunt for the spray or the laser.
+    void openShaJun(const std::string& propName);
 
     // ---- state, for the props' actions, the bot and tests
     int getVariant() const { return variant_; }

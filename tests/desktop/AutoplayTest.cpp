@@ -12,7 +12,7 @@
 namespace {
 
 // Runs the bot against the headless game, one frame per advance, for at most `seconds`.
-std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 240) {
+std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 1200) {
     std::vector<std::string> lines;
     bot.setEcho([&lines](const std::string& line) { lines.push_back(line); });
     for (int frame = 0; frame < seconds * 60 && bot.advance(); ++frame)
@@ -45,7 +45,11 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     EXPECT_TRUE(said("introduction: patient 1 by Img_Stage_1"));
     // The boy is treated to the end with his free styles (no gold), which opens the girl's stage.
     EXPECT_TRUE(said("boy-treated: treated; stage stored: yes"));
-    EXPECT_FALSE(said("bought"));
+    const auto boyDone = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("boy-treated:") != std::string::npos;
+    });
+    EXPECT_TRUE(std::none_of(lines.begin(), boyDone,
+                             [](const std::string& line) { return line.find("bought") != std::string::npos; }));
     EXPECT_EQ(game.key("ColumnName_Stage0"), "true");
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
     EXPECT_EQ(game.key("Kaola"), "0");

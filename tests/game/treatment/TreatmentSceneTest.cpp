@@ -111,9 +111,11 @@ protected:
         return image ? image->getImage().getName() : "(none)";
     }
     // The tooth tools of the fixture have nothing left to treat, so a drop only flies home.
+    // Every defect cleared and the teeth brushed already, so a dropped prop only flies home.
     void noToothLeftToTreat() const {
         for (const std::string& kind : TRTeethData::defectKindNames())
             TRTeethData::getInstance()->clearTeethStutasAll(kind);
+        TRTeethData::getInstance()->getSelShuaZiStutas()[0] = true;
     }
     // Nodes of that name left anywhere in the running scene.
     std::size_t count(const std::string& name) const { return GameProbe::findAll(name).size(); }
@@ -301,6 +303,9 @@ TEST_F(Treatment, LockedAndUnknownPropsOnTheBar) {
     EXPECT_TRUE(pliers->isVisible());
     GameProbe::touchUp(propAt("dj_qz"));
     game.frames(1);
+    EXPECT_TRUE(game.dialogUp("UIXunWen"));  // asked how to unlock it instead
+    game.back();
+    game.step(0.7);
 
     engine::Node* handpiece = barProp("dj_yksj");
     EXPECT_EQ(handpiece->getColor().r, 0);
@@ -351,6 +356,7 @@ TEST_F(Treatment, PagingShowsOneButtonAtATime) {
 
 TEST_F(Treatment, PromptsMoveOnAsCareItemsAreDone) {
     openLit();
+    noToothLeftToTreat();
     TRTeethData* data = TRTeethData::getInstance();
     data->setHuliItemStutas("dj_zt01", true);
     dragAndDrop("dj_ys", kNowhere);
@@ -375,6 +381,7 @@ TEST_F(Treatment, PromptsMoveOnAsCareItemsAreDone) {
 
 TEST_F(Treatment, TheLastDoneItemHandsOverOnce) {
     openLit();
+    noToothLeftToTreat();
     TRTeethData* data = TRTeethData::getInstance();
     for (const T_HuliData& item : data->getHuLiData())
         data->setHuliItemStutas(item.PropName, true);
@@ -385,11 +392,9 @@ TEST_F(Treatment, TheLastDoneItemHandsOverOnce) {
     EXPECT_FALSE(game.widget("Button_HuLi")->isVisible());
     EXPECT_EQ(game.key("ColumnName_Stage0"), "true");
     scene()->createResult();  // a second finish changes nothing
-    EXPECT_EQ(std::count_if(game.log().lines().begin(), game.log().lines().end(),
-                            [](const std::string& line) { return line.find("treatment finished") != std::string::npos; }),
-              1);
-    game.step(UITeeth::kResultSeconds + 0.1);
-    EXPECT_EQ(game.screen(), "UISelRole");
+    EXPECT_EQ(count("Panel_Draw"), 1u);  // one result screen
+    game.step(1.0);
+    EXPECT_EQ(game.screen(), "UITeeth");  // the result screen stays over the scene
 }
 
 // ---- fingers, keys and switches at awkward moments

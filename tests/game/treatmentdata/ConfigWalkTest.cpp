@@ -158,6 +158,31 @@ std::vector<std::string> boyFaults(const Bar& bar, const T_MouthStutas& mouth) {
     return faults;
 }
 
+// From the girl on a bar mixes tooth and mouth tools; the magnifier comes before (left of) the
+// tools that wait for it; one tool at most removes the germs; the locked tools come from the
+// vampire on.
+std::vector<std::string> laterPatientFaults(int role, const Bar& bar) {
+    static const std::set<std::string> kMouthTools = {"dj_ys",    "dj_yaogao", "dj_tz",   "dj_pwj", "dj_jgq02",
+                                                      "dj_xwj",   "dj_nkj01",  "dj_zj_1", "dj_xsg"};
+    std::vector<std::string> faults;
+    const auto mouthTools = std::count_if(bar.begin(), bar.end(), [](const std::string& p) { return kMouthTools.count(p) > 0; });
+    if (mouthTools == 0)
+        faults.push_back("no mouth tool");
+    if (mouthTools == static_cast<long>(bar.size()))
+        faults.push_back("no tooth tool");
+    const auto at = [&bar](const char* prop) { return std::find(bar.begin(), bar.end(), prop) - bar.begin(); };
+    for (const char* waiting : {"dj_yaogao", "dj_pwj", "dj_jgq02"})
+        if (has(bar, waiting) && has(bar, "dj_nkj01") && at("dj_nkj01") > at(waiting))
+            faults.push_back(std::string(waiting) + " stands before the magnifier");
+    if (has(bar, "dj_pwj") + has(bar, "dj_jgq02") + has(bar, "dj_xwj") > 1)
+        faults.push_back("more than one of the spray, the laser and the microscope");
+    if (role < 2)
+        for (const char* locked : {"dj_qz", "dj_xwj"})
+            if (has(bar, locked))
+                faults.push_back(std::string(locked) + " is locked before the vampire");
+    return faults;
+}
+
 class ShippedConfig : public testing::Test {
 protected:
     void SetUp() override {
@@ -198,6 +223,8 @@ TEST_F(ShippedConfig, EveryVariantOfEveryRoleCanBeTreatedToTheEnd) {
             EXPECT_EQ(faultsOf(bar, data.getTeethData(), data.getMouthStutas(name)), std::vector<std::string>{});
             if (role == 0) {
                 EXPECT_EQ(boyFaults(bar, data.getMouthStutas(name)), std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(laterPatientFaults(role, bar), std::vector<std::string>{});
             }
             for (const std::string& prop : bar) {
                 const T_PropBaseData record = data.getPropBaseData(prop);
@@ -254,6 +281,21 @@ TEST(TreatmentRules, RejectBarsThatCannotBeFinished) {
                                 [&](const std::string& f) { return f.find(c.fault) != std::string::npos; }))
             << c.what;
     }
+
+    EXPECT_EQ(laterPatientFaults(1, good), std::vector<std::string>{});
+    const Case later[] = {
+        {"ointment first", {"dj_zt01", "dj_yaogao", "dj_nkj01"}, "dj_yaogao stands before the magnifier"},
+        {"only mouth tools", {"dj_nkj01", "dj_yaogao"}, "no tooth tool"},
+        {"two against germs", {"dj_zt01", "dj_nkj01", "dj_pwj", "dj_xwj"}, "more than one of"},
+        {"the girl's pliers", {"dj_qz", "dj_nkj01", "dj_yaogao"}, "dj_qz is locked before the vampire"},
+    };
+    for (const Case& c : later) {
+        const std::vector<std::string> faults = laterPatientFaults(1, c.bar);
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&](const std::string& f) { return f.find(c.fault) != std::string::npos; }))
+            << c.what;
+    }
+    EXPECT_EQ(laterPatientFaults(2, {"dj_qz", "dj_nkj01", "dj_yaogao"}), std::vector<std::string>{});
 
     teeth[1].Hole_Teeth = "ya_hole.png";
     EXPECT_EQ(faultsOf(good, teeth, mouth), std::vector<std::string>{"tooth 2 is pulled but carries other defects"});
