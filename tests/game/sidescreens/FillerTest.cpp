@@ -146,7 +146,7 @@ TEST_F(Filler, CloseBeforeTheStartReportsMinusOneAfterItsOwnWayOut) {
         stepTo(closed + 1.55);
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].index, -1);  // so the scene takes its tool back
-        EXPECT_EQ(part("Sprite_lie"), nullptr);
+        EXPECT_FALSE(game.dialogUp("UITianChongQi"));
     }
 }
 

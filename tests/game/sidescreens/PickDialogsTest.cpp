@@ -1,6 +1,7 @@
 // The pick dialogs as one family: the item dialogs (brushes, handpieces, bottles) and the lock
 // dialogs (braces, tooth styles), on the shipped layouts in the real game.
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "game/app/GameManager.h"
@@ -283,6 +284,51 @@ TEST_F(LockDialogs, ALockedStyleCostsTwoHundredGoldOnceAndIsPickedByTheNextTap) 
         EXPECT_EQ(report->second, 3);  // the number from the name
         game.host().calls.clear();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Layouts of our own that lack parts: the names are logged and the dialogs work with the rest.
+TEST(BrokenPickDialogs, MissingChoicesAreLoggedAndTheDialogStillCloses) {
+    gametest::ScratchDir fixture;
+    fixture.write("UISelPhone.csb", R"({"format": "dentist-layout", "version": 1, "sheets": ["ImgRes/Dialog.plist"],
+      "root": {"kind": "Layer", "name": "Root", "children": [
+        {"kind": "Sprite", "name": "Sprite_Kuang", "image": {"frame": "dlg_kuang.png"}, "position": [320, 480], "children": [
+          {"kind": "Button", "name": "Button_Close", "normal": {"frame": "dlg_close.png"}, "position": [520, 350]}]}]}})");
+    fixture.write("UISelYaGu.csb", R"({"format": "dentist-layout", "version": 1, "sheets": ["ImgRes/Dialog.plist"],
+      "root": {"kind": "Layer", "name": "Root", "children": [
+        {"kind": "Button", "name": "Button_Yg_1", "normal": {"frame": "dlg_slot.png"}, "position": [100, 100]},
+        {"kind": "Button", "name": "Button_Close", "normal": {"frame": "dlg_close.png"}, "position": [520, 350]}]}})");
+    HeadlessGame game;
+    engine::FileUtils::getInstance().addSearchPath(fixture.path(), true);
+    engine::FileUtils::getInstance().purgeCachedEntries();
+    GameManager::getInstance()->execute(ExecuteType_Head, nullptr);
+    game.step(0.5);
+    TRTeethData::getInstance()->initSelPhoneStutas();
+
+    std::optional<Report> phone;
+    openItem<UISelPhone>(phone);
+    EXPECT_TRUE(game.log().contains("UISelPhone: no Img_Prop_0"));
+    EXPECT_TRUE(game.log().contains("UISelPhone: no Img_Prop_1"));
+    game.step(1);
+    ASSERT_TRUE(game.tap("Button_Close"));
+    game.step(0.6);
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->first, -1);
+
+    // No frame and eleven braces missing: the one there still picks, after the usual pause.
+    std::optional<Report> braces;
+    openLock<UISelYagu>(braces);
+    EXPECT_TRUE(game.log().contains("UISelYagu: no Sprite_Bar"));
+    EXPECT_TRUE(game.log().contains("UISelYagu: no Button_Yg_12"));
+    game.step(0.5);
+    ASSERT_TRUE(game.tap("Button_Yg_1"));
+    game.step(2);
+    ASSERT_TRUE(braces);
+    EXPECT_EQ(braces->second, 1);
+    EXPECT_FALSE(game.dialogUp("UISelYagu"));
 }
 
 }  // namespace
