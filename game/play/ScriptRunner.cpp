@@ -57,6 +57,8 @@ bool argumentsFit(const std::string& verb, std::size_t count) {
         return count == 1 || count == 2;
     if (verb == "drag")
         return count == 3 || count == 4;
+    if (verb == "drag?")
+        return count == 3;
     if (verb == "back" || verb == "background" || verb == "foreground")
         return count == 0;
     if (verb == "tilt")
@@ -69,7 +71,7 @@ bool argumentsFit(const std::string& verb, std::size_t count) {
 }
 
 bool isKnownVerb(const std::string& verb) {
-    for (const char* known : {"seed", "wait", "tap", "tap?", "drag", "back", "background", "foreground", "tilt", "shot", "open", "expect-screen", "expect-dialog",
+    for (const char* known : {"seed", "wait", "tap", "tap?", "drag", "drag?", "back", "background", "foreground", "tilt", "shot", "open", "expect-screen", "expect-dialog",
                               "expect-log", "expect-key"})
         if (verb == known)
             return true;
@@ -164,7 +166,7 @@ bool ScriptRunner::load(const std::string& text, std::string* error) {
         else if (command.verb == "tap" && command.words.size() == 2 &&
                  (!parseNumber(command.words[0], number) || !parseNumber(command.words[1], number)))
             problem = "tap X Y needs two numbers";
-        else if (command.verb == "drag" && command.words.size() == 3 &&
+        else if ((command.verb == "drag" || command.verb == "drag?") && command.words.size() == 3 &&
                  (!parseNumber(command.words[1], number) || !parseNumber(command.words[2], number)))
             problem = "drag NAME X Y needs two numbers";
         else if ((command.verb == "drag" && command.words.size() == 4) || command.verb == "tilt") {
@@ -263,8 +265,12 @@ bool ScriptRunner::run(const Command& command) {
         drag_ = drag;
         return true;
     }
-    if (verb == "drag") {
+    if (verb == "drag" || verb == "drag?") {
         engine::Widget* widget = GameProbe::findTapTarget(words[0], &why);
+        if (!widget && verb == "drag?") {
+            engine::log("script line %d: skipped drag? %s (%s)", command.line, words[0].c_str(), why.c_str());
+            return true;
+        }
         if (!widget)
             return fail(command, why);
         Drag drag;
