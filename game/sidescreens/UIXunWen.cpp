@@ -173,7 +173,8 @@ void UIXunWen::miniGamesCallBack(int result) {
     if (result != -1)
         return;
     BackgroundMusic::start();
-    // The back press that closed the pack reaches this dialog too; it must not close it.
+    // The first back press after the pack has closed is swallowed: a player still pressing back
+    // on the way out of a game must not close the dialog.
     backKeyArmed_ = false;
     if (!isVisible())
         removeFromParent();
