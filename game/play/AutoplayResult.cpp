@@ -237,6 +237,27 @@ Action finishTreatment() {
     };
 }
 
+// Before the care list: the items of the props already dragged that they could not finish
+// (their treatment is not built yet) are ticked by the bot, which says which; the last prop
+// and the locked ones stay open.
+Action tickUnfinishable() {
+    return [](Autoplay& bot, std::string&) {
+        std::vector<T_HuliData>& items = TRTeethData::getInstance()->getHuLiData();
+        std::string ticked;
+        for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+            UITeeth* teeth = scene();
+            engine::Node* prop = teeth ? teeth->getTargetProp(items[i].PropName) : nullptr;
+            if (items[i].Done || !prop || prop->getChildByName("Panel_Lock"))
+                continue;
+            items[i].Done = true;
+            ticked += " " + items[i].PropName;
+        }
+        if (!ticked.empty())
+            bot.say("ticked by the bot (no treatment built yet):" + ticked);
+        return Progress::Done;
+    };
+}
+
 bool resultUp() { return GameProbe::isDialogUp("UIResult"); }
 
 // The rate-us prompt comes (or not) about 4 s after the result: closed when it does.
@@ -311,22 +332,31 @@ void addLockedToolAutoplaySteps(std::vector<Step>& steps, int role, Action dragB
                       when([bought] { return lockedProps().size() < *bought; }, {std::move(dragBought)}, "")}});
 }
 
+void addCareListAutoplaySteps(std::vector<Step>& steps, int role) {
+    const std::string name = lower(TRTeethData::roleName(role));
+    auto ticks = [] {
+        int done = 0, all = 0;
+        for (const T_HuliData& item : TRTeethData::getInstance()->getHuLiData()) {
+            ++all;
+            done += item.Done;
+        }
+        return std::to_string(done) + " of " + std::to_string(all) + " ticked";
+    };
+    steps.push_back({name + "-care",
+                     {when([] { return reachable("Button_HuLi"); },
+                           {tickUnfinishable(), Autoplay::tap("Button_HuLi"), Autoplay::wait(2.6), remark(ticks)},
+                           "no care list: the treatment is over")}});
+    steps.push_back({name + "-care-closed",
+                     {when([] { return GameProbe::isDialogUp("UIHuli"); },
+                           {Autoplay::tap("Button_OK"),
+                            Autoplay::waitUntil([] { return !GameProbe::isDialogUp("UIHuli"); }, "closing the care list", 3)},
+                           "")},
+                     false});
+}
+
 void addResultAutoplaySteps(std::vector<Step>& steps, int role) {
     const std::string name = lower(TRTeethData::roleName(role));
     auto signOn = std::make_shared<bool>(false);
-    steps.push_back({name + "-care",
-                     {Autoplay::tap("Button_HuLi"), Autoplay::wait(2.6), remark([] {
-                          int done = 0, all = 0;
-                          for (const T_HuliData& item : TRTeethData::getInstance()->getHuLiData()) {
-                              ++all;
-                              done += item.Done;
-                          }
-                          return std::to_string(done) + " of " + std::to_string(all) + " ticked";
-                      })}});
-    steps.push_back({name + "-care-closed",
-                     {Autoplay::tap("Button_OK"),
-                      Autoplay::waitUntil([] { return !GameProbe::isDialogUp("UIHuli"); }, "closing the care list", 3)},
-                     false});
     steps.push_back({name + "-result",
                      {finishTreatment(), Autoplay::waitUntil(resultUp, "showing the result screen", 3), Autoplay::wait(0.5)}});
     steps.push_back({name + "-rate-us", {closeRateUs(), Autoplay::wait(0.3)}, false});

@@ -87,7 +87,8 @@ Action openPatient(int role) {
 
 // One prop after the other: page to it, lift it, move it onto its target, let go, wait for
 // its flight home. `holdHalfway` stops the first drag half way with the finger down (for a
-// picture); the next call of the same plan goes on from there.
+// picture), `stopBeforeLast` stops before the last prop is lifted (while the treatment is
+// still open); the next call of the same plan goes on from there.
 struct DragPlan {
     enum Phase { Next, Page, PageWait, Lift, Move, Fly, Done };
     std::vector<std::string> props;
@@ -98,6 +99,7 @@ struct DragPlan {
     engine::Vec2 from, to;
     std::vector<std::string> lifted, locked;
     bool held = false;
+    bool stoppedBeforeLast = false;
 };
 
 int pageInView(UITeeth* teeth) {
@@ -105,8 +107,8 @@ int pageInView(UITeeth* teeth) {
     return left && left->isVisible() ? 1 : 0;
 }
 
-Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
-    return [plan, holdHalfway](Autoplay& bot, std::string& why) {
+Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway, bool stopBeforeLast = false) {
+    return [plan, holdHalfway, stopBeforeLast](Autoplay& bot, std::string& why) {
         UITeeth* teeth = scene();
         if (!teeth) {
             why = "the treatment scene went away";
@@ -161,6 +163,11 @@ Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
             case DragPlan::Lift: {
                 if (teeth->getDragIcon())
                     return Progress::Pending;  // the last one still on its way home
+                if (stopBeforeLast && !plan->stoppedBeforeLast && plan->index + 1 == plan->props.size()) {
+                    plan->stoppedBeforeLast = true;
+                    bot.say(std::to_string(plan->lifted.size()) + " props dragged, the last one to go");
+                    return Progress::Done;
+                }
                 const std::string& name = plan->props[plan->index];
                 engine::Node* prop = teeth->getTargetProp(name);
                 if (prop->getChildByName("Panel_Lock")) {
@@ -239,7 +246,9 @@ void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps) {
         steps.push_back({name + "-dark", {openPatient(role), Autoplay::wait(0.3)}});
         steps.push_back({name + "-lit", {Autoplay::tap("Img_Light"), Autoplay::wait(kLampSeconds)}});
         steps.push_back({name + "-drag", {dragProps(plan, true)}});
-        steps.push_back({name + "-props", {dragProps(plan, false)}});
+        steps.push_back({name + "-props", {dragProps(plan, false, true)}});
+        addCareListAutoplaySteps(steps, role);
+        steps.push_back({name + "-last-prop", {dragProps(plan, false)}, false});
         addLockedToolAutoplaySteps(steps, role, dragProps(std::make_shared<DragPlan>(), false));
         addResultAutoplaySteps(steps, role);
     }
