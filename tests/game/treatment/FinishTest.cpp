@@ -353,6 +353,21 @@ TEST_F(FinishOnline, StickersArePlacedAndUndoneNewestFirst) {
     EXPECT_FALSE(game.widget("Button_Redo")->isVisible());
 }
 
+TEST_F(FinishOnline, TheRateUsOfferComesOnAboutHalfTheVisitsTwoSecondsAfterTheWords) {
+    int offers = 0;
+    constexpr int kVisits = 8;
+    for (int visit = 0; visit < kVisits; ++visit) {
+        openLit();
+        finishAll();
+        game.step(3.9);  // the words take 2.1 s, the offer waits 2 more
+        EXPECT_FALSE(game.dialogUp("UIRateUs"));
+        game.step(0.4);
+        offers += game.dialogUp("UIRateUs");
+    }
+    EXPECT_GT(offers, 0);
+    EXPECT_LT(offers, kVisits);
+}
+
 TEST_F(FinishOnline, NoRateUsOfferOncePingLunIsTrue) {
     store().setBoolForKey("PingLun", true);
     for (int visit = 0; visit < 4; ++visit) {  // whatever the draws
