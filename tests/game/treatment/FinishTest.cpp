@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -442,6 +443,17 @@ TEST_F(Finish, APhotoGoesToTheGalleryWithoutTheBarOrTheHomeButton) {
     game.step(3);
     engine::Node* home = game.find("Button_Home");
     const float homeX = home->getPositionX();
+    // What the screen shows at the middle of the tool bar and of the home button, bar in.
+    const Vec2 spots[] = {GameProbe::centreOf(game.find("Sprite_Tab")) + Vec2(0, -30), GameProbe::centreOf(home)};
+    auto pixelAt = [](const std::vector<std::uint8_t>& rgba, int wide, int high, const Vec2& point) {
+        const int x = static_cast<int>(point.x * static_cast<float>(wide) / 640.0f);
+        const int y = high - 1 - static_cast<int>(point.y * static_cast<float>(high) / 960.0f);
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(wide) + static_cast<std::size_t>(x)) * 4;
+        return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2]};
+    };
+    game.frames(1);
+    const std::vector<std::uint8_t> screen = renderer->readPixels();
+    const int wide = renderer->getFramePixelsWide(), high = renderer->getFramePixelsHigh();
     ASSERT_TRUE(game.tap("Button_Photo"));
     game.step(UIResult::kCaptureDelay);
     EXPECT_LT(GameProbe::centreOf(home).x + home->getContentSize().width / 2, 0);
@@ -453,7 +465,14 @@ TEST_F(Finish, APhotoGoesToTheGalleryWithoutTheBarOrTheHomeButton) {
     EXPECT_EQ(path.rfind(game.dataDir() + "/ScreenShot/ScreenShot_", 0), 0u) << path;
     const engine::Texture2D::DecodedImage photo = engine::Texture2D::decodeImageFile(path);
     EXPECT_TRUE(photo.error.empty()) << photo.error;
-    EXPECT_GT(photo.pixelsWide, 0);
+    ASSERT_EQ(photo.pixelsWide, wide);
+    ASSERT_EQ(photo.pixelsHigh, high);
+    for (const Vec2& spot : spots) {
+        // The bar and the button were out of the picture: something else shows there.
+        const std::vector<int> shown = pixelAt(screen, wide, high, spot), taken = pixelAt(photo.premultipliedRgba, wide, high, spot);
+        const int difference = std::abs(shown[0] - taken[0]) + std::abs(shown[1] - taken[1]) + std::abs(shown[2] - taken[2]);
+        EXPECT_GT(difference, 60) << "at " << spot.x << ", " << spot.y;
+    }
     EXPECT_EQ(game.audio().audibleEffects().back(), "Sound/se_photo.wav");
     EXPECT_TRUE(game.log().contains("UIResult: photo " + path));
     game.step(2);
