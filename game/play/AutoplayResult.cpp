@@ -357,8 +357,13 @@ void addCareListAutoplaySteps(std::vector<Step>& steps, int role) {
 void addResultAutoplaySteps(std::vector<Step>& steps, int role) {
     const std::string name = lower(TRTeethData::roleName(role));
     auto signOn = std::make_shared<bool>(false);
+    auto variant = std::make_shared<int>(-1);
     steps.push_back({name + "-result",
-                     {finishTreatment(), Autoplay::waitUntil(resultUp, "showing the result screen", 3), Autoplay::wait(0.5)}});
+                     {Autoplay::check([variant](Autoplay&, std::string&) {
+                          *variant = scene() ? scene()->getVariant() : -1;
+                          return true;
+                      }),
+                      finishTreatment(), Autoplay::waitUntil(resultUp, "showing the result screen", 3), Autoplay::wait(0.5)}});
     steps.push_back({name + "-rate-us", {closeRateUs(), Autoplay::wait(0.3)}, false});
     steps.push_back(
         {name + "-sticker",
@@ -384,7 +389,10 @@ void addResultAutoplaySteps(std::vector<Step>& steps, int role) {
                      {Autoplay::waitUntil([] { return reachable("Button_Next"); }, "bringing the tool bar back", 4)}});
     steps.push_back({name + "-next",
                      {Autoplay::tap("Button_Next"), Autoplay::waitForScreen("UISelRole", 3), Autoplay::wait(0.5),
-                      remark([] { return stageStates() + "; gold " + std::to_string(gold()); })}});
+                      remark([name, variant] {
+                          return name + " treated in variant " + std::to_string(*variant) + ", gold " +
+                                 std::to_string(gold()) + "; " + stageStates();
+                      })}});
     if (role + 1 == kKaolaStage - 1) {
         // The koala's turn comes next: bought first, with what the gold lacks earned.
         steps.push_back({"koala-bought",
