@@ -31,6 +31,24 @@ void Autoplay::say(const std::string& text) {
     line_ += (line_.empty() ? "" : "; ") + text;
 }
 
+void Autoplay::tell(const std::string& text, const std::string& picture) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02zu", next_ + 1);
+    std::string line = "autoplay " + std::string(number) + "   " + text;
+    if (shot_ && !picture.empty()) {
+        // Named after the running step, so the pictures of one step sort together.
+        const std::string file = shotFolder_ + number + "-" + picture + ".png";
+        std::string why;
+        if (shot_(file, &why)) {
+            line += " [" + file + "]";
+            skipFrame_ = true;
+        } else {
+            line += " [no picture: " + why + "]";
+        }
+    }
+    echo(line);
+}
+
 void Autoplay::echo(const std::string& text) const {
     if (echo_)
         echo_(text);
@@ -179,6 +197,7 @@ std::vector<Autoplay::Step> Autoplay::standardSteps() {
     addMenuAutoplaySteps(steps);
     addSelectionAutoplaySteps(steps);
     addTreatmentAutoplaySteps(steps);
+    addMiniGameAutoplaySteps(steps);
     addLeaveAutoplaySteps(steps);
     return steps;
 }

@@ -260,6 +260,17 @@ Action tickUnfinishable() {
 
 bool resultUp() { return GameProbe::isDialogUp("UIResult"); }
 
+// `inner` until the result screen comes up (the treatment is over: nothing more to drag).
+Action untilResult(Action inner) {
+    return [inner = std::move(inner)](Autoplay& bot, std::string& why) {
+        if (resultUp()) {
+            bot.say("the treatment is over");
+            return Progress::Done;
+        }
+        return inner(bot, why);
+    };
+}
+
 // The rate-us prompt comes (or not) about 4 s after the result: closed when it does.
 Action closeRateUs() {
     auto closing = std::make_shared<bool>(false);
@@ -329,7 +340,7 @@ void addLockedToolAutoplaySteps(std::vector<Step>& steps, int role, Action dragB
     steps.push_back({name + "-inquiry", {when(before, {}, ""), buyLockedTools(plan, true)}});
     steps.push_back({name + "-locked",
                      {buyLockedTools(plan, false), Autoplay::wait(0.6),
-                      when([bought] { return lockedProps().size() < *bought; }, {std::move(dragBought)}, "")}});
+                      when([bought] { return lockedProps().size() < *bought; }, {untilResult(std::move(dragBought))}, "")}});
 }
 
 void addCareListAutoplaySteps(std::vector<Step>& steps, int role) {
@@ -358,12 +369,15 @@ void addResultAutoplaySteps(std::vector<Step>& steps, int role) {
     const std::string name = lower(TRTeethData::roleName(role));
     auto signOn = std::make_shared<bool>(false);
     auto variant = std::make_shared<int>(-1);
+    // A treatment the props finished shows the result screen already.
+    auto beforeResult = [] { return !resultUp(); };
     steps.push_back({name + "-result",
                      {Autoplay::check([variant](Autoplay&, std::string&) {
                           *variant = scene() ? scene()->getVariant() : -1;
                           return true;
                       }),
-                      finishTreatment(), Autoplay::waitUntil(resultUp, "showing the result screen", 3), Autoplay::wait(0.5)}});
+                      when(beforeResult, {finishTreatment()}, "every care item done by the props"),
+                      Autoplay::waitUntil(resultUp, "showing the result screen", 3), Autoplay::wait(0.5)}});
     steps.push_back({name + "-rate-us", {closeRateUs(), Autoplay::wait(0.3)}, false});
     steps.push_back(
         {name + "-sticker",

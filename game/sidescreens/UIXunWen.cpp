@@ -4,50 +4,18 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "game/app/BackgroundMusic.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/data/TRUserData.h"
+#include "game/minigames/miniGameHost.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/text/LocaLanguage.h"
 #include "game/ui/BaseNode.h"
 #include "game/ui/NodeHelper.h"
 
-namespace {
-
-// The host's content scale that the pack puts back when it closes.
-constexpr float kHostContentScale = 0.833f;
-
-// What a host hands the mini-game pack when it opens it.
-struct PackOpening {
-    float hostContentScale = 1;
-    int language = 0;
-    engine::Sprite* unlockIcon = nullptr;  // retained for the pack, which releases it on closing
-    float gameScale = 1;
-    bool sound = false;
-    std::function<void(int)> callback;
-    engine::EventListenerKeyboard* keyboard = nullptr;
-};
-
-// The pack's slot-picker entry. The mini-game pack is not part of the game yet: opening it
-// only says so, and puts back what the pack would have put back on closing (the content
-// scale, the icon it would have released), so the dialog stays usable.
-void openMiniGameSelSlot(const PackOpening& opening, float contentScaleBefore) {
-    engine::log("UIXunWen: the mini-game pack is not built yet; the slot picker for %s stays closed (language %d)",
-                opening.unlockIcon ? opening.unlockIcon->getName().c_str() : "no icon", opening.language);
-    engine::Director::getInstance()->setContentScaleFactor(contentScaleBefore);
-    if (opening.unlockIcon)
-        opening.unlockIcon->release();
-}
-
-}  // namespace
 
 int UIXunWen::packLanguage() { return LocaLanguage::getInstance()->getLanguageType() == "English" ? 0 : 1; }
 
@@ -73,6 +41,7 @@ void UIXunWen::onCreate(void*) {
 }
 
 void UIXunWen::onDestroy() {
+    *alive_ = false;
     NodeHelper::removeOnePlistFile("UIHuLi");
     NodeHelper::removeOnePlistFile("UIXunWen");
     NodeHelper::removeOnePlistFile("Dialog");
@@ -184,27 +153,15 @@ void UIXunWen::buy() {
 void UIXunWen::openMiniGameSlotPicker() {
     if (!propIcon_)
         return;
-    engine::Director* director = engine::Director::getInstance();
-    const float contentScaleBefore = director->getContentScaleFactor();
-    director->setContentScaleFactor(1);
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ImgRes/UIHuLi.plist");
     // "dj_qz" wins the picture "hl_qz.png".
     const std::string& prop = propIcon_->getName();
     const std::string frame = "hl_" + (prop.size() > 3 ? prop.substr(3) : std::string()) + ".png";
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(frame);
-    if (icon) {
-        icon->setName(frame);
-        icon->retain();
-    }
-    PackOpening opening;
-    opening.hostContentScale = kHostContentScale;
-    opening.language = packLanguage();
-    opening.unlockIcon = icon;
-    opening.gameScale = 1.0f;
-    opening.sound = engine::KeyValueStore::getInstance().getIntegerForKey("MusicOption", 1) != 0;
-    opening.callback = [this](int result) { miniGamesCallBack(result); };
-    opening.keyboard = GameManager::getInstance()->getKeyboard();
-    openMiniGameSelSlot(opening, contentScaleBefore);
+    // The pack keeps its callback after it closes: it must not reach a dialog that is gone.
+    std::weak_ptr<bool> alive = alive_;
+    miniGameHost::open(miniGameHost::Opening::SlotPicker, packLanguage() == 1, frame, [this, alive](int result) {
+        if (auto token = alive.lock(); token && *token)
+            miniGamesCallBack(result);
+    });
 }
 
 void UIXunWen::miniGamesCallBack(int result) {

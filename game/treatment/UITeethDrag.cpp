@@ -228,6 +228,8 @@ float UITeeth::getPropMoveTime(const engine::Vec2& target) {
 void UITeeth::propMoveOldPos(bool visible) {
     if (!dragIcon_)
         return;
+    // What the tool was doing (a shake, a spin) stops, so the flight is a straight one.
+    dragIcon_->stopAllActions();
     dragIcon_->setVisible(visible);
     engine::Node* prop = getTargetProp(dragIcon_->getName());
     if (!prop) {

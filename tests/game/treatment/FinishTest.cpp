@@ -13,6 +13,7 @@
 #include "engine/ui/ImageView.h"
 #include "game/app/GameManager.h"
 #include "game/data/TRTeethData.h"
+#include "game/minigames/miniGameShared.h"
 #include "game/play/GameProbe.h"
 #include "game/screens/UISign.h"
 #include "game/sidescreens/UIResult.h"
@@ -185,18 +186,30 @@ TEST_F(Finish, CloseAndBackLeaveWithoutAReport) {
     EXPECT_NE(scene()->getTargetProp("dj_qz")->getChildByName("Panel_Lock"), nullptr);
 }
 
-TEST_F(Finish, TheWinRouteWithoutThePackKeepsTheDialog) {
+TEST_F(Finish, TheWinRouteOpensTheSlotPickerAndALossLeavesTheDialog) {
     openLit();
     const float scale = engine::Director::getInstance()->getContentScaleFactor();
     openDialog("dj_qz");
-    ASSERT_TRUE(game.tap("Button_Win"));
-    game.step(kPress);
-    EXPECT_TRUE(game.log().contains("the slot picker for hl_qz.png stays closed (language 0)"));
-    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
-    EXPECT_NE(dialog(), nullptr);
-    EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(shows("Font_word_Buy", "en_buy.png"));
     EXPECT_TRUE(shows("Font_Word_Win", "en_win.png"));
+    ASSERT_TRUE(game.tap("Button_Win"));
+    game.frames(2);
+    game.tap("Button_Win");  // a second tap during the press opens nothing more
+    game.step(kPress);
+    miniGameShared* pack = miniGameShared::getInstance();
+    ASSERT_TRUE(pack->isOpen());
+    EXPECT_EQ(pack->getFrontPartName(), "miniGameSelSlot");
+    EXPECT_EQ(pack->getCurLanguage(), 0);
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
+    EXPECT_EQ(pack->getCurGameTPScale(), scale);
+    pack->closeMiniGames();  // quit without a game: a loss
+    game.frames(1);
+    EXPECT_FALSE(pack->isOpen());
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_FALSE(dialog()->isBackKeyArmed());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Finish, AWonGameReportsAndTheClosingPackRemovesTheDialog) {
@@ -246,7 +259,10 @@ TEST_F(FinishInChinese, CaptionsAndThePackLanguage) {
     EXPECT_TRUE(shows("Font_Word_Win", "cn_win.png"));
     ASSERT_TRUE(game.tap("Button_Win"));
     game.step(kPress);
-    EXPECT_TRUE(game.log().contains("(language 1)"));
+    ASSERT_TRUE(miniGameShared::getInstance()->isOpen());
+    EXPECT_EQ(miniGameShared::getInstance()->getCurLanguage(), 1);
+    miniGameShared::getInstance()->closeMiniGames();
+    game.frames(1);
 }
 
 // ---- the care checklist
