@@ -21,11 +21,13 @@
 #include "game/treatment/UITeeth.h"
 #include "tests/game/treatment/TreatmentFixture.h"
 #include "tests/gamesupport/HeadlessGame.h"
+#include "tests/gamesupport/MiniGameSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,43 @@ TEST_F(Finish, ALostGameLeavesTheDialogAndSwallowsOneBackKey) {
     game.step(kDialogOut);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(Finish, AGameWonInTheSlotPickerUnlocksTheToolForThisTreatmentOnly) {
+    std::vector<std::unique_ptr<gametest::ScopedTestMiniGame>> slots;  // whichever game the reel picks
+    for (int index = 0; index < 8; ++index)
+        slots.push_back(std::make_unique<gametest::ScopedTestMiniGame>(index));
+    openLit();
+    const float scale = engine::Director::getInstance()->getContentScaleFactor();
+    engine::Node* pliers = scene()->getTargetProp("dj_qz");
+    GameProbe::tapAt(GameProbe::centreOf(pliers));
+    game.step(kDialogIn);
+    ASSERT_TRUE(game.tap("Button_Win"));
+    game.step(kPress + gametest::kPopInSeconds);
+    ASSERT_TRUE(game.tap("mini_btn_start"));
+    for (int frame = 0; frame < 60 * 30 && !gametest::TestMiniGame::running(); ++frame)
+        game.frames(1);
+    gametest::TestMiniGame* played = gametest::TestMiniGame::running();
+    ASSERT_NE(played, nullptr);
+    gametest::skipCountIn(game);
+    played->setScore(played->getTargetScore());
+    played->showGameOver();
+    game.step(gametest::kPrizeSeconds);
+    // Told before the pack closes: the lock is gone and the dialog hidden beneath the pack.
+    miniGameShared* pack = miniGameShared::getInstance();
+    EXPECT_TRUE(pack->isOpen());
+    EXPECT_EQ(pliers->getChildByName("Panel_Lock"), nullptr);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_FALSE(dialog()->isVisible());
+    ASSERT_TRUE(game.tap("mini_btn_ok"));
+    game.step(0.2);
+    EXPECT_FALSE(pack->isOpen());
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
+    EXPECT_EQ(game.audio().music, "Sound/bgm.wav");
+    EXPECT_EQ(game.key("QianZi"), "0");
+    openLit();  // the next visit: locked again
+    EXPECT_NE(scene()->getTargetProp("dj_qz")->getChildByName("Panel_Lock"), nullptr);
 }
 
 class FinishInChinese : public Finish {
