@@ -1,5 +1,6 @@
 // Memory over screen switches: the real game switches screens 1,000 times (logo, menu,
-// patient selection, treatment scene, back to the selection), running a few frames on each,
+// patient selection, treatment scene and its result screen, Next to the selection; 200
+// treatments), running a few frames on each,
 // and reports resident memory and what is left alive: reference-counted objects by class,
 // cached textures, sprite frames and sheets, running actions, listeners and schedules. The
 // figures are taken at the same point of the cycle, once every patient has been treated once
@@ -98,8 +99,19 @@ void cycle(int number) {
     TRTeethData::getInstance()->setRoleResPath(number % 6);
     manager->execute(ExecuteType_Teeth, nullptr);
     frames(30);
-    GameProbe::pressBack();  // the treatment scene's back: to the patient selection
-    frames(10);
+    // Each treatment ends on its result screen (a sticker, a photo) and goes on by Next.
+    GameProbe::openDialog("UIResult");
+    frames(30);
+    if (GameProbe::tap("Button_Sign")) {
+        frames(80);
+        GameProbe::tap("Button_Close");
+        frames(40);
+    }
+    GameProbe::tap("Button_Photo");
+    frames(120);
+    if (!GameProbe::tap("Button_Next"))
+        GameProbe::pressBack();  // no result screen: the scene's back leads to the selection too
+    frames(50);
 }
 
 void report(const char* when, const Snapshot& s) {

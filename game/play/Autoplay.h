@@ -111,7 +111,9 @@ void addMiniGameAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addMiniGameMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addMiniGameSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addLeaveAutoplaySteps(std::vector<Autoplay::Step>& steps);
-// AutoplayResult.cpp, around each patient's props (0 to 5): after them, the locked tools bought
-// and then dragged with `dragBought`; then the care list, the result screen and Next.
+// AutoplayResult.cpp, around each patient's props (0 to 5): the care list before the last prop
+// is dragged; after the props the locked tools bought and then dragged with `dragBought`; then
+// the result screen and Next.
+void addCareListAutoplaySteps(std::vector<Autoplay::Step>& steps, int role);
 void addLockedToolAutoplaySteps(std::vector<Autoplay::Step>& steps, int role, Autoplay::Action dragBought);
 void addResultAutoplaySteps(std::vector<Autoplay::Step>& steps, int role);

@@ -237,7 +237,39 @@ Action finishTreatment() {
     };
 }
 
+// Before the care list: the items of the props already dragged that they could not finish
+// (their treatment is not built yet) are ticked by the bot, which says which; the last prop
+// and the locked ones stay open.
+Action tickUnfinishable() {
+    return [](Autoplay& bot, std::string&) {
+        std::vector<T_HuliData>& items = TRTeethData::getInstance()->getHuLiData();
+        std::string ticked;
+        for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+            UITeeth* teeth = scene();
+            engine::Node* prop = teeth ? teeth->getTargetProp(items[i].PropName) : nullptr;
+            if (items[i].Done || !prop || prop->getChildByName("Panel_Lock"))
+                continue;
+            items[i].Done = true;
+            ticked += " " + items[i].PropName;
+        }
+        if (!ticked.empty())
+            bot.say("ticked by the bot (no treatment built yet):" + ticked);
+        return Progress::Done;
+    };
+}
+
 bool resultUp() { return GameProbe::isDialogUp("UIResult"); }
+
+// `inner` until the result screen comes up (the treatment is over: nothing more to drag).
+Action untilResult(Action inner) {
+    return [inner = std::move(inner)](Autoplay& bot, std::string& why) {
+        if (resultUp()) {
+            bot.say("the treatment is over");
+            return Progress::Done;
+        }
+        return inner(bot, why);
+    };
+}
 
 // The rate-us prompt comes (or not) about 4 s after the result: closed when it does.
 Action closeRateUs() {
@@ -308,34 +340,43 @@ void addLockedToolAutoplaySteps(std::vector<Step>& steps, int role, Action dragB
     steps.push_back({name + "-inquiry", {when(before, {}, ""), buyLockedTools(plan, true)}});
     steps.push_back({name + "-locked",
                      {buyLockedTools(plan, false), Autoplay::wait(0.6),
-                      when([bought] { return lockedProps().size() < *bought; }, {std::move(dragBought)}, "")}});
+                      when([bought] { return lockedProps().size() < *bought; }, {untilResult(std::move(dragBought))}, "")}});
+}
+
+void addCareListAutoplaySteps(std::vector<Step>& steps, int role) {
+    const std::string name = lower(TRTeethData::roleName(role));
+    auto ticks = [] {
+        int done = 0, all = 0;
+        for (const T_HuliData& item : TRTeethData::getInstance()->getHuLiData()) {
+            ++all;
+            done += item.Done;
+        }
+        return std::to_string(done) + " of " + std::to_string(all) + " ticked";
+    };
+    steps.push_back({name + "-care",
+                     {when([] { return reachable("Button_HuLi"); },
+                           {tickUnfinishable(), Autoplay::tap("Button_HuLi"), Autoplay::wait(2.6), remark(ticks)},
+                           "no care list: the treatment is over")}});
+    steps.push_back({name + "-care-closed",
+                     {when([] { return GameProbe::isDialogUp("UIHuli"); },
+                           {Autoplay::tap("Button_OK"),
+                            Autoplay::waitUntil([] { return !GameProbe::isDialogUp("UIHuli"); }, "closing the care list", 3)},
+                           "")},
+                     false});
 }
 
 void addResultAutoplaySteps(std::vector<Step>& steps, int role) {
     const std::string name = lower(TRTeethData::roleName(role));
     auto signOn = std::make_shared<bool>(false);
-    // A treatment the props finished shows the result screen already: no care list over it.
+    auto variant = std::make_shared<int>(-1);
+    // A treatment the props finished shows the result screen already.
     auto beforeResult = [] { return !resultUp(); };
-    steps.push_back({name + "-care",
-                     {when(beforeResult,
-                           {Autoplay::tap("Button_HuLi"), Autoplay::wait(2.6), remark([] {
-                                int done = 0, all = 0;
-                                for (const T_HuliData& item : TRTeethData::getInstance()->getHuLiData()) {
-                                    ++all;
-                                    done += item.Done;
-                                }
-                                return std::to_string(done) + " of " + std::to_string(all) + " ticked";
-                            })},
-                           "the result screen is up")}});
-    steps.push_back({name + "-care-closed",
-                     {when([] { return GameProbe::isDialogUp("UIHuli"); },
-                           {Autoplay::tap("Button_OK"),
-                            Autoplay::waitUntil([] { return !GameProbe::isDialogUp("UIHuli"); },
-                                                "closing the care list", 3)},
-                           "")},
-                     false});
     steps.push_back({name + "-result",
-                     {when(beforeResult, {finishTreatment()}, "every care item done by the props"),
+                     {Autoplay::check([variant](Autoplay&, std::string&) {
+                          *variant = scene() ? scene()->getVariant() : -1;
+                          return true;
+                      }),
+                      when(beforeResult, {finishTreatment()}, "every care item done by the props"),
                       Autoplay::waitUntil(resultUp, "showing the result screen", 3), Autoplay::wait(0.5)}});
     steps.push_back({name + "-rate-us", {closeRateUs(), Autoplay::wait(0.3)}, false});
     steps.push_back(
@@ -362,7 +403,10 @@ void addResultAutoplaySteps(std::vector<Step>& steps, int role) {
                      {Autoplay::waitUntil([] { return reachable("Button_Next"); }, "bringing the tool bar back", 4)}});
     steps.push_back({name + "-next",
                      {Autoplay::tap("Button_Next"), Autoplay::waitForScreen("UISelRole", 3), Autoplay::wait(0.5),
-                      remark([] { return stageStates() + "; gold " + std::to_string(gold()); })}});
+                      remark([name, variant] {
+                          return name + " treated in variant " + std::to_string(*variant) + ", gold " +
+                                 std::to_string(gold()) + "; " + stageStates();
+                      })}});
     if (role + 1 == kKaolaStage - 1) {
         // The koala's turn comes next: bought first, with what the gold lacks earned.
         steps.push_back({"koala-bought",

@@ -4,16 +4,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "game/app/BackgroundMusic.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameManager.h"
 #include "game/data/TRUserData.h"
 #include "game/minigames/miniGameHost.h"
 #include "game/screens/ScreenHelpers.h"
@@ -45,6 +40,7 @@ void UIXunWen::onCreate(void*) {
 }
 
 void UIXunWen::onDestroy() {
+    *alive_ = false;
     NodeHelper::removeOnePlistFile("UIHuLi");
     NodeHelper::removeOnePlistFile("UIXunWen");
     NodeHelper::removeOnePlistFile("Dialog");
@@ -159,8 +155,12 @@ void UIXunWen::openMiniGameSlotPicker() {
     // "dj_qz" wins the picture "hl_qz.png".
     const std::string& prop = propIcon_->getName();
     const std::string frame = "hl_" + (prop.size() > 3 ? prop.substr(3) : std::string()) + ".png";
-    miniGameHost::open(miniGameHost::Opening::SlotPicker, packLanguage() == 1, frame,
-                       [this](int result) { miniGamesCallBack(result); });
+    // The pack keeps its callback after it closes: it must not reach a dialog that is gone.
+    std::weak_ptr<bool> alive = alive_;
+    miniGameHost::open(miniGameHost::Opening::SlotPicker, packLanguage() == 1, frame, [this, alive](int result) {
+        if (auto token = alive.lock(); token && *token)
+            miniGamesCallBack(result);
+    });
 }
 
 void UIXunWen::miniGamesCallBack(int result) {

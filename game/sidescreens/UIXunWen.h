@@ -5,13 +5,13 @@
 #include "game/ui/BaseLayer.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class BaseNode;
 
 namespace engine {
 class Node;
-class Sprite;
 class Widget;
 }  // namespace engine
 
@@ -51,8 +51,8 @@ protected:
 private:
     void createOutAnimate();
     void buy();
-    // The host's side of opening the mini-game pack on its slot picker, in the order every
-    // host follows; the pack's own entry is the one call at its end.
+    // Opens the mini-game pack on its slot picker, as every host opens it, with the tool's
+    // picture as the prize.
     void openMiniGameSlotPicker();
     void report();
 
@@ -62,4 +62,5 @@ private:
     UnlockCallback callback_;
     bool backKeyArmed_ = true;
     bool leaving_ = false;  // bought or closed: nothing else is bought or opened
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // false once the dialog is gone
 };

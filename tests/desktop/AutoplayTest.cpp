@@ -1,11 +1,14 @@
 #include "engine/director/Director.h"
 #include "engine/platform/KeyValueStore.h"
+#include "game/app/GameManager.h"
+#include "game/data/TRTeethData.h"
 #include "game/play/Autoplay.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,37 @@ TEST(Autoplay, AMissingWidgetStopsTheBotWithTheReason) {
     EXPECT_NE(bot.failure().find("step 2 ghost: cannot tap Button_Ghost"), std::string::npos) << bot.failure();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("autoplay 01/3 wait"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The end of one treatment as the bot plays it, on visits until the rate-us offer has come once.
+TEST(Autoplay, PlaysTheResultScreenAndClosesTheRateUsOfferWhenItComes) {
+    gametest::GameOptions options;
+    options.online = {{"OnLine_RateUs", "true"}, {"OnLine_Sign", "true"}};
+    gametest::HeadlessGame game(options);
+    game.step(1);
+    bool closed = false;
+    for (long seed = 1; seed <= 20 && !closed; ++seed) {
+        srand48(seed);
+        TRTeethData::getInstance()->setRoleResPath(0);
+        GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+        game.step(0.5);
+        std::vector<Autoplay::Step> steps;
+        addResultAutoplaySteps(steps, 0);
+        Autoplay bot(std::move(steps));
+        const std::vector<std::string> lines = play(game, bot, 60);
+        ASSERT_FALSE(bot.failed()) << bot.failure();
+        ASSERT_TRUE(bot.finished());
+        for (const std::string& line : lines)
+            closed |= line.find("rate-us offered and closed") != std::string::npos;
+        EXPECT_EQ(game.screen(), "UISelRole");
+        EXPECT_FALSE(game.dialogUp("UIRateUs"));
+        EXPECT_EQ(game.key("PingLun"), "absent");  // closed, not followed
+    }
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace

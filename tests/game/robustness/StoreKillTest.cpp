@@ -1,6 +1,7 @@
-// The real game in its own process makes a purchase, switches the music and treats a patient,
-// and is killed with SIGKILL at random moments. Every change it reported as done must be in
-// the store afterwards, a purchase is never half made, and the store always opens cleanly.
+// The real game in its own process makes a purchase, switches the music and treats a patient up
+// to its result screen, and is killed with SIGKILL at random moments. Every change it reported
+// as done must be in the store afterwards, a purchase is never half made, and the store always
+// opens cleanly.
 #include "engine/platform/KeyValueStore.h"
 #include "tests/gamesupport/GameTestEnv.h"
 
@@ -125,7 +126,9 @@ TEST(StoreUnderKills, EveryReportedChangeSurvivesFiftyKillsAndTheStoreOpensClean
     ASSERT_NE(first.text.find("flow done"), std::string::npos) << first.text;
 
     int killedBeforePurchase = 0, killedAfterTreatment = 0;
-    std::uniform_real_distribution<double> moment(0, flowSeconds * 1.3);
+    // Well past the measured run: under a loaded machine (the sanitizer suite in parallel) a run
+    // may take half as long again, and some kills must still land after its end.
+    std::uniform_real_distribution<double> moment(0, flowSeconds * 1.6);
     for (int run = 0; run < 50; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         prepare(storeFile);

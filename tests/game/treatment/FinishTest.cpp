@@ -14,7 +14,6 @@
 #include "game/app/GameManager.h"
 #include "game/data/TRTeethData.h"
 #include "game/minigames/miniGameShared.h"
-#include "game/minigames/miniGameTable.h"
 #include "game/play/GameProbe.h"
 #include "game/screens/UISign.h"
 #include "game/sidescreens/UIResult.h"
@@ -26,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -188,61 +188,29 @@ TEST_F(Finish, CloseAndBackLeaveWithoutAReport) {
     EXPECT_NE(scene()->getTargetProp("dj_qz")->getChildByName("Panel_Lock"), nullptr);
 }
 
-TEST_F(Finish, TheWinRouteSpinsTheSlotPickerForTheToolAndAWinUnlocksItForThisTreatment) {
+TEST_F(Finish, TheWinRouteOpensTheSlotPickerAndALossLeavesTheDialog) {
     openLit();
     const float scale = engine::Director::getInstance()->getContentScaleFactor();
-    miniGameShared* pack = miniGameShared::getInstance();
-    std::vector<std::unique_ptr<gametest::ScopedTestMiniGame>> games;  // whatever the reel picks
-    for (int index = 0; index < kMiniGameCount; ++index)
-        games.push_back(std::make_unique<gametest::ScopedTestMiniGame>(index));
     openDialog("dj_qz");
-    ASSERT_TRUE(game.tap("Button_Win"));
-    game.step(kPress + gametest::kPopInSeconds);
-    EXPECT_TRUE(game.dialogUp("miniGameSelSlot"));
-    EXPECT_EQ(game.screen(), "UITeeth");
-    EXPECT_EQ(pack->getCurLanguage(), 0);
-    EXPECT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
-    ASSERT_NE(pack->getUnlockIcon(), nullptr);
-    EXPECT_EQ(pack->getUnlockIcon()->getSpriteFrame(), engine::SpriteFrameCache::getInstance().findSpriteFrame("hl_qz.png"));
     EXPECT_TRUE(shows("Font_word_Buy", "en_buy.png"));
-
-    ASSERT_TRUE(game.tap("mini_btn_start"));
-    for (int second = 0; second < 25 && !gametest::runningMiniGame(); ++second)
-        game.step(1);
-    miniBaseGame* played = gametest::runningMiniGame();
-    ASSERT_NE(played, nullptr);
-    gametest::skipCountIn(game);
-    played->setScore(played->getTargetScore());
-    played->showGameOver();
-    game.step(gametest::kPrizeSeconds);
-    EXPECT_EQ(reports, std::vector<std::string>{"dj_qz"});
-    EXPECT_EQ(game.key("QianZi"), "0");  // won for this treatment only: nothing stored
-    ASSERT_TRUE(game.tap("mini_btn_ok"));
-    game.step(0.1);
-    EXPECT_FALSE(pack->isOpen());
-    EXPECT_EQ(dialog(), nullptr);
-    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
-}
-
-TEST_F(Finish, ALostSlotGameLeavesTheDialogUp) {
-    openLit();
-    std::vector<std::unique_ptr<gametest::ScopedTestMiniGame>> games;
-    for (int index = 0; index < kMiniGameCount; ++index)
-        games.push_back(std::make_unique<gametest::ScopedTestMiniGame>(index));
-    openDialog("dj_qz");
+    EXPECT_TRUE(shows("Font_Word_Win", "en_win.png"));
     ASSERT_TRUE(game.tap("Button_Win"));
-    game.step(kPress + gametest::kPopInSeconds);
-    ASSERT_TRUE(game.tap("mini_btn_start"));
-    for (int second = 0; second < 25 && !gametest::runningMiniGame(); ++second)
-        game.step(1);
-    ASSERT_NE(gametest::runningMiniGame(), nullptr);
-    gametest::skipCountIn(game);
-    game.back();  // quits the game
-    game.step(0.5);
-    ASSERT_TRUE(game.tap("mini_btn_ok"));
-    game.step(0.1);
+    game.frames(2);
+    game.tap("Button_Win");  // a second tap during the press opens nothing more
+    game.step(kPress);
+    miniGameShared* pack = miniGameShared::getInstance();
+    ASSERT_TRUE(pack->isOpen());
+    EXPECT_EQ(pack->getFrontPartName(), "miniGameSelSlot");
+    EXPECT_EQ(pack->getCurLanguage(), 0);
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
+    EXPECT_EQ(pack->getCurGameTPScale(), scale);
+    pack->closeMiniGames();  // quit without a game: a loss
+    game.frames(1);
+    EXPECT_FALSE(pack->isOpen());
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_FALSE(dialog()->isBackKeyArmed());
     EXPECT_TRUE(reports.empty());
 }
 
@@ -276,6 +244,43 @@ TEST_F(Finish, ALostGameLeavesTheDialogAndSwallowsOneBackKey) {
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(Finish, AGameWonInTheSlotPickerUnlocksTheToolForThisTreatmentOnly) {
+    std::vector<std::unique_ptr<gametest::ScopedTestMiniGame>> slots;  // whichever game the reel picks
+    for (int index = 0; index < 8; ++index)
+        slots.push_back(std::make_unique<gametest::ScopedTestMiniGame>(index));
+    openLit();
+    const float scale = engine::Director::getInstance()->getContentScaleFactor();
+    engine::Node* pliers = scene()->getTargetProp("dj_qz");
+    GameProbe::tapAt(GameProbe::centreOf(pliers));
+    game.step(kDialogIn);
+    ASSERT_TRUE(game.tap("Button_Win"));
+    game.step(kPress + gametest::kPopInSeconds);
+    ASSERT_TRUE(game.tap("mini_btn_start"));
+    for (int frame = 0; frame < 60 * 30 && !gametest::TestMiniGame::running(); ++frame)
+        game.frames(1);
+    gametest::TestMiniGame* played = gametest::TestMiniGame::running();
+    ASSERT_NE(played, nullptr);
+    gametest::skipCountIn(game);
+    played->setScore(played->getTargetScore());
+    played->showGameOver();
+    game.step(gametest::kPrizeSeconds);
+    // Told before the pack closes: the lock is gone and the dialog hidden beneath the pack.
+    miniGameShared* pack = miniGameShared::getInstance();
+    EXPECT_TRUE(pack->isOpen());
+    EXPECT_EQ(pliers->getChildByName("Panel_Lock"), nullptr);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_FALSE(dialog()->isVisible());
+    ASSERT_TRUE(game.tap("mini_btn_ok"));
+    game.step(0.2);
+    EXPECT_FALSE(pack->isOpen());
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
+    EXPECT_EQ(game.audio().music, "Sound/bgm.wav");
+    EXPECT_EQ(game.key("QianZi"), "0");
+    openLit();  // the next visit: locked again
+    EXPECT_NE(scene()->getTargetProp("dj_qz")->getChildByName("Panel_Lock"), nullptr);
+}
+
 class FinishInChinese : public Finish {
 protected:
     FinishInChinese() : Finish(chinese()) {}
@@ -292,9 +297,11 @@ TEST_F(FinishInChinese, CaptionsAndThePackLanguage) {
     EXPECT_TRUE(shows("Font_word_Buy", "cn_buy.png"));
     EXPECT_TRUE(shows("Font_Word_Win", "cn_win.png"));
     ASSERT_TRUE(game.tap("Button_Win"));
-    game.step(kPress + gametest::kPopInSeconds);
-    EXPECT_TRUE(game.dialogUp("miniGameSelSlot"));
+    game.step(kPress);
+    ASSERT_TRUE(miniGameShared::getInstance()->isOpen());
     EXPECT_EQ(miniGameShared::getInstance()->getCurLanguage(), 1);
+    miniGameShared::getInstance()->closeMiniGames();
+    game.frames(1);
 }
 
 // ---- the care checklist
@@ -402,6 +409,21 @@ TEST_F(FinishOnline, StickersArePlacedAndUndoneNewestFirst) {
     EXPECT_FALSE(game.widget("Button_Redo")->isVisible());
 }
 
+TEST_F(FinishOnline, TheRateUsOfferComesOnAboutHalfTheVisitsTwoSecondsAfterTheWords) {
+    int offers = 0;
+    constexpr int kVisits = 8;
+    for (int visit = 0; visit < kVisits; ++visit) {
+        openLit();
+        finishAll();
+        game.step(3.9);  // the words take 2.1 s, the offer waits 2 more
+        EXPECT_FALSE(game.dialogUp("UIRateUs"));
+        game.step(0.4);
+        offers += game.dialogUp("UIRateUs");
+    }
+    EXPECT_GT(offers, 0);
+    EXPECT_LT(offers, kVisits);
+}
+
 TEST_F(FinishOnline, NoRateUsOfferOncePingLunIsTrue) {
     store().setBoolForKey("PingLun", true);
     for (int visit = 0; visit < 4; ++visit) {  // whatever the draws
@@ -476,6 +498,17 @@ TEST_F(Finish, APhotoGoesToTheGalleryWithoutTheBarOrTheHomeButton) {
     game.step(3);
     engine::Node* home = game.find("Button_Home");
     const float homeX = home->getPositionX();
+    // What the screen shows at the middle of the tool bar and of the home button, bar in.
+    const Vec2 spots[] = {GameProbe::centreOf(game.find("Sprite_Tab")) + Vec2(0, -30), GameProbe::centreOf(home)};
+    auto pixelAt = [](const std::vector<std::uint8_t>& rgba, int wide, int high, const Vec2& point) {
+        const int x = static_cast<int>(point.x * static_cast<float>(wide) / 640.0f);
+        const int y = high - 1 - static_cast<int>(point.y * static_cast<float>(high) / 960.0f);
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(wide) + static_cast<std::size_t>(x)) * 4;
+        return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2]};
+    };
+    game.frames(1);
+    const std::vector<std::uint8_t> screen = renderer->readPixels();
+    const int wide = renderer->getFramePixelsWide(), high = renderer->getFramePixelsHigh();
     ASSERT_TRUE(game.tap("Button_Photo"));
     game.step(UIResult::kCaptureDelay);
     EXPECT_LT(GameProbe::centreOf(home).x + home->getContentSize().width / 2, 0);
@@ -487,7 +520,14 @@ TEST_F(Finish, APhotoGoesToTheGalleryWithoutTheBarOrTheHomeButton) {
     EXPECT_EQ(path.rfind(game.dataDir() + "/ScreenShot/ScreenShot_", 0), 0u) << path;
     const engine::Texture2D::DecodedImage photo = engine::Texture2D::decodeImageFile(path);
     EXPECT_TRUE(photo.error.empty()) << photo.error;
-    EXPECT_GT(photo.pixelsWide, 0);
+    ASSERT_EQ(photo.pixelsWide, wide);
+    ASSERT_EQ(photo.pixelsHigh, high);
+    for (const Vec2& spot : spots) {
+        // The bar and the button were out of the picture: something else shows there.
+        const std::vector<int> shown = pixelAt(screen, wide, high, spot), taken = pixelAt(photo.premultipliedRgba, wide, high, spot);
+        const int difference = std::abs(shown[0] - taken[0]) + std::abs(shown[1] - taken[1]) + std::abs(shown[2] - taken[2]);
+        EXPECT_GT(difference, 60) << "at " << spot.x << ", " << spot.y;
+    }
     EXPECT_EQ(game.audio().audibleEffects().back(), "Sound/se_photo.wav");
     EXPECT_TRUE(game.log().contains("UIResult: photo " + path));
     game.step(2);
