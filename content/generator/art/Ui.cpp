@@ -201,19 +201,21 @@ void background(cairo_t* cr, const ArtArgs& a) {
     cairo_pattern_destroy(gradient);
     const std::string decor = getString(a.params, "decor", "bubbles");
     if (decor == "tiles") {
-        // Clinic wall: large soft tiles on the upper part, a floor band below.
+        // Clinic wall: large soft tiles on the upper part, a floor band below. The floor keeps
+        // its distance below the centre, where the screens stand their figures, on every height.
         const double tile = 80;
+        const double floor = a.height / 2 + 136;
         cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
         cairo_set_line_width(cr, 3);
-        for (double y = 0; y < a.height * 0.62; y += tile)
+        for (double y = 0; y < floor; y += tile)
             for (double x = (static_cast<int>(y / tile) % 2) * tile / 2 - tile; x < a.width; x += tile) {
                 roundedRectPath(cr, x + 4, y + 4, tile - 8, tile - 8, 14);
                 cairo_stroke(cr);
             }
-        cairo_rectangle(cr, 0, a.height * 0.62, a.width, a.height * 0.38);
+        cairo_rectangle(cr, 0, floor, a.width, a.height - floor);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
         cairo_fill(cr);
-        cairo_rectangle(cr, 0, a.height * 0.62, a.width, 10);
+        cairo_rectangle(cr, 0, floor, a.width, 10);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
         cairo_fill(cr);
     }
