@@ -32,5 +32,7 @@ function(dentist_test name)
     DENTIST_RESOURCES_DIR="${DENTIST_RESOURCES_DIR}"
     DENTIST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  # The gtest names (readable for every parameterised case) are the CTest names: no printed
+  # parameter values, which for a struct are raw bytes that change from build to build.
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

@@ -75,14 +75,18 @@ engine::Widget* GameProbe::widgetAt(const engine::Vec2& point) {
     return nullptr;
 }
 
-std::vector<engine::Widget*> GameProbe::reachableWidgets() {
-    const std::vector<engine::Node*> nodes = frontToBack();
+std::vector<engine::Widget*> GameProbe::touchableWidgets() {
     std::vector<engine::Widget*> touchable;
-    for (engine::Node* node : nodes) {
+    for (engine::Node* node : frontToBack()) {
         auto* widget = dynamic_cast<engine::Widget*>(node);
         if (widget && takesTouches(widget))
             touchable.push_back(widget);
     }
+    return touchable;
+}
+
+std::vector<engine::Widget*> GameProbe::reachableWidgets() {
+    const std::vector<engine::Widget*> touchable = touchableWidgets();
     std::vector<engine::Widget*> reachable;
     for (engine::Widget* widget : touchable) {
         const engine::Vec2 centre = centreOf(widget);

@@ -23,6 +23,8 @@ public:
     static engine::Widget* findTapTarget(const std::string& name, std::string* why = nullptr);
     // The front-most touch-enabled widget a touch at `point` would land on, or nullptr.
     static engine::Widget* widgetAt(const engine::Vec2& point);
+    // Every shown widget that takes touches, front-most first.
+    static std::vector<engine::Widget*> touchableWidgets();
     // Every widget a tap at its centre would reach, front-most first.
     static std::vector<engine::Widget*> reachableWidgets();
     // Every node of the running scene named `name`, front-most first.
