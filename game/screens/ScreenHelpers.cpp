@@ -1,6 +1,7 @@
 #include "game/screens/ScreenHelpers.h"
 
 #include "engine/director/Director.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
@@ -8,6 +9,10 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TextBMFont.h"
 #include "game/sidescreens/UIReward.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace screenhelpers {
 
@@ -22,6 +27,30 @@ void showFrame(engine::Node* node, const std::string& frame) {
         sprite->setSpriteFrame(frame);
     else if (auto* image = dynamic_cast<engine::ImageView*>(node))
         image->loadTexture(frame, engine::ImageKind::Frame);
+}
+
+engine::Node* makeCaptionPanel(const engine::Size& size, float opacity) {
+    engine::DrawNode* panel = engine::DrawNode::create();
+    const float radius = std::min(24.0f, 0.5f * std::min(size.width, size.height));
+    // A rounded rectangle: the four corner arcs, a quarter circle each, counter-clockwise.
+    std::vector<engine::Vec2> outline;
+    const engine::Vec2 centres[] = {{size.width - radius, radius},
+                                    {size.width - radius, size.height - radius},
+                                    {radius, size.height - radius},
+                                    {radius, radius}};
+    constexpr int kSteps = 6;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -90.0f + 90.0f * static_cast<float>(corner);
+        for (int step = 0; step <= kSteps; ++step) {
+            const float angle = engine::degreesToRadians(start + 90.0f * static_cast<float>(step) / kSteps);
+            outline.push_back(centres[corner] + engine::Vec2(std::cos(angle), std::sin(angle)) * radius);
+        }
+    }
+    const engine::Color4F ink{0x3A / 255.0f, 0x2E / 255.0f, 0x5A / 255.0f, opacity};
+    const engine::Color4F rim{1, 1, 1, 0.35f * opacity};
+    panel->drawPolygon(outline.data(), outline.size(), ink, 3, rim);
+    panel->setContentSize(size);
+    return panel;
 }
 
 void showText(engine::Node* node, const std::string& text) {

@@ -313,10 +313,21 @@ void UIHead::showExitDialog() {
     auto* old = dynamic_cast<engine::TextBMFont*>(exitDialog_->findWithByName("@Text_Word"));
     if (!old || !old->getParent())
         return;
-    engine::LabelBMFont* label = engine::LabelBMFont::create(
-        old->getString(), LocaLanguage::getInstance()->getBMFontName() + ".fnt", 370, engine::TextAlignment::Left);
+    // The question fills 370 points; a longer one is set smaller (and wider in its own
+    // points) until it fits between the face and the buttons.
+    constexpr float kLineWidth = 370, kRoom = 118, kSmallest = 0.6f;
+    const std::string font = LocaLanguage::getInstance()->getBMFontName() + ".fnt";
+    engine::LabelBMFont* label = nullptr;
+    float scale = 1;
+    for (;;) {
+        label = engine::LabelBMFont::create(old->getString(), font, kLineWidth / scale, engine::TextAlignment::Left);
+        if (!label || label->getContentSize().height * scale <= kRoom || scale <= kSmallest)
+            break;
+        scale -= 0.05f;
+    }
     if (!label)
         return;
+    label->setScale(scale);
     label->setName(old->getName());
     label->setAnchorPoint({0, 1});
     label->setPosition(old->getPosition());
