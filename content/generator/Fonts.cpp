@@ -60,7 +60,11 @@ void buildFont(GroupContext& context, const std::string& sourcePath, const std::
     Canvas scratch(1, 1, 1.0, true);
     cairo_t* cr = scratch.get();
     double ascent = 0, descent = 0;
+    // The line height is the language's own: the Latin font holds the Chinese characters only
+    // in case it is handed a Chinese text, and keeps its own tighter lines.
     for (bool cjk : {false, true}) {
+        if (cjk && language != "Chinese")
+            continue;
         selectFace(cr, cjk, sizePixels);
         cairo_font_extents_t extents;
         cairo_font_extents(cr, &extents);

@@ -313,9 +313,9 @@ void UIHead::showExitDialog() {
     auto* old = dynamic_cast<engine::TextBMFont*>(exitDialog_->findWithByName("@Text_Word"));
     if (!old || !old->getParent())
         return;
-    // The question fills 370 points; a longer one is set smaller (and wider in its own
-    // points) until it fits between the face and the buttons.
-    constexpr float kLineWidth = 370, kRoom = 118, kSmallest = 0.6f;
+    // The question fills 370 points; one too long for three lines is set smaller (and wider in
+    // its own points) until it fits between the face and the buttons.
+    constexpr float kLineWidth = 370, kRoom = 144, kSmallest = 0.6f;
     const std::string font = LocaLanguage::getInstance()->getBMFontName() + ".fnt";
     engine::LabelBMFont* label = nullptr;
     float scale = 1;
