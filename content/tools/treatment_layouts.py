@@ -287,7 +287,8 @@ def treatment_sheet():
 def role_sheet(index, role):
     fr = [frame("%s/face_%d.png" % (role, pose), "treatFace", FACE_SIZE, role=index, pose=pose) for pose in range(1, 6)]
     fr.append(frame(role + "/mouth_2.png", "gums", GUMS_SIZE, lips=LIPS[role], band=0.12))
-    return {"page": [1024, 2048], "frames": fr}
+    # Wide enough for the faces with the room the generator gives hair, hats and ears.
+    return {"page": [2048, 2048], "frames": fr}
 
 
 def props_sheet():
