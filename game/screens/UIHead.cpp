@@ -23,6 +23,9 @@
 #include "game/ui/BaseNode.h"
 #include "game/ui/NodeHelper.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr const char* kSoundOnImage = "ImgRes/btn_Sound.png";
@@ -56,11 +59,23 @@ struct Stroke {
     engine::Vec2 out;
 };
 
-constexpr Stroke kStrokes[] = {
-    {{250, 275}, 0, -34, {-75, -50}},
-    {{66, 94}, -1, -80, {-10, -50}},
-    {{510, 110}, 1, -120, {40, -30}},
+// Where the brush works: on each figure's teeth in turn, its bristles (the picture's right
+// end) on the smile, its handle out to the side away from the buttons below.
+struct StrokePlace {
+    int figure;  // 0 the boy, 1 the girl
+    int flip;
+    float rotation;
+    engine::Vec2 out;
 };
+
+constexpr StrokePlace kStrokePlaces[] = {
+    {0, 0, -30, {-22, 0}},
+    {1, 1, -150, {22, 0}},
+    {0, 0, -12, {-18, -8}},
+};
+
+constexpr float kSmileBelowCentre = 22;  // the figures' smiles, below their pictures' centres
+constexpr float kBristlesFromCentre = 80;  // along the brush
 
 engine::FiniteTimeAction* strokeAction(engine::Node* brush, const Stroke& stroke) {
     auto* pose = engine::CallFunc::create([brush, stroke] {
@@ -205,8 +220,15 @@ void UIHead::startToothbrush() {
         brush->addChild(foam);
     }
     std::vector<engine::FiniteTimeAction*> strokes;
-    for (const Stroke& stroke : kStrokes)
-        strokes.push_back(strokeAction(brush, stroke));
+    for (const StrokePlace& place : kStrokePlaces) {
+        engine::Node* figure = find(place.figure == 0 ? "Sprite_Role_0" : "Sprite_Role_1");
+        if (!figure)
+            return;
+        const engine::Vec2 smile = figure->getPosition() - engine::Vec2(0, kSmileBelowCentre * figure->getScaleY());
+        const float angle = engine::degreesToRadians(-place.rotation);
+        const engine::Vec2 along(std::cos(angle), std::sin(angle));
+        strokes.push_back(strokeAction(brush, {smile - along * kBristlesFromCentre, place.flip, place.rotation, place.out}));
+    }
     brush->runAction(engine::RepeatForever::create(engine::Sequence::create(strokes)));
 }
 
