@@ -436,11 +436,15 @@ void slot(cairo_t* cr, const ArtArgs& a) {
 }
 
 // Cover of a locked item: grey at 70 % with the lock and, optionally, a price tag.
+// A lock to buy: one clear padlock over the (greyed) item and its price tag below it; nothing
+// else, so it covers no neighbour. "cover": true lays the locked grey over the whole frame too.
 void lockCover(cairo_t* cr, const ArtArgs& a) {
-    const double m = 6;
-    roundedRectPath(cr, m, m, a.width - 2 * m, a.height - 2 * m - 4, 22);
-    setColour(cr, withAlpha(palette::kLock, 0.7));
-    cairo_fill(cr);
+    if (getBool(a.params, "cover", false)) {
+        const double m = 6;
+        roundedRectPath(cr, m, m, a.width - 2 * m, a.height - 2 * m - 4, 22);
+        setColour(cr, withAlpha(palette::kLock, 0.7));
+        cairo_fill(cr);
+    }
     const std::string price = getString(a.params, "price", "");
     const double size = std::min(a.width, a.height);
     drawLock(cr, a.width / 2, a.height * (price.empty() ? 0.45 : 0.38), size * 0.5);
