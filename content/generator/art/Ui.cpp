@@ -447,7 +447,8 @@ void lockCover(cairo_t* cr, const ArtArgs& a) {
     }
     const std::string price = getString(a.params, "price", "");
     const double size = std::min(a.width, a.height);
-    drawLock(cr, a.width / 2, a.height * (price.empty() ? 0.45 : 0.38), size * 0.5);
+    if (getBool(a.params, "lock", true))
+        drawLock(cr, a.width / 2, a.height * (price.empty() ? 0.45 : 0.38), size * 0.5);
     if (!price.empty()) {
         const double tagW = size * 0.8, tagH = size * 0.26, tagY = a.height * 0.66;
         roundedRectPath(cr, (a.width - tagW) / 2, tagY, tagW, tagH, tagH / 2);
