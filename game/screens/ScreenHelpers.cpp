@@ -10,10 +10,6 @@
 #include "engine/ui/TextBMFont.h"
 #include "game/sidescreens/UIReward.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 namespace screenhelpers {
 
 namespace {
@@ -31,24 +27,9 @@ void showFrame(engine::Node* node, const std::string& frame) {
 
 engine::Node* makeCaptionPanel(const engine::Size& size, float opacity) {
     engine::DrawNode* panel = engine::DrawNode::create();
-    const float radius = std::min(24.0f, 0.5f * std::min(size.width, size.height));
-    // A rounded rectangle: the four corner arcs, a quarter circle each, counter-clockwise.
-    std::vector<engine::Vec2> outline;
-    const engine::Vec2 centres[] = {{size.width - radius, radius},
-                                    {size.width - radius, size.height - radius},
-                                    {radius, size.height - radius},
-                                    {radius, radius}};
-    constexpr int kSteps = 6;
-    for (int corner = 0; corner < 4; ++corner) {
-        const float start = -90.0f + 90.0f * static_cast<float>(corner);
-        for (int step = 0; step <= kSteps; ++step) {
-            const float angle = engine::degreesToRadians(start + 90.0f * static_cast<float>(step) / kSteps);
-            outline.push_back(centres[corner] + engine::Vec2(std::cos(angle), std::sin(angle)) * radius);
-        }
-    }
     const engine::Color4F ink{0x3A / 255.0f, 0x2E / 255.0f, 0x5A / 255.0f, opacity};
     const engine::Color4F rim{1, 1, 1, 0.35f * opacity};
-    panel->drawPolygon(outline.data(), outline.size(), ink, 3, rim);
+    panel->drawRoundedRect({0, 0, size.width, size.height}, 24, ink, 3, rim);
     panel->setContentSize(size);
     return panel;
 }
