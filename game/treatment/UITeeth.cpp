@@ -165,7 +165,11 @@ void UITeeth::fitPatientToScreen() {
     const float crown = face->getPositionY() + 0.5f * face->getContentSize().height * face->getScaleY();
     if (crown <= lips || high <= low)
         return;
-    const float scale = std::min(1.0f, (high - low) / (crown - lips));
+    // Hair, ears and hats stay on the screen at the sides too.
+    constexpr float kSideGap = 6;
+    const float wide = face->getContentSize().width * face->getScaleX();
+    const float visibleWidth = engine::Director::getInstance()->getVisibleSize().width;
+    const float scale = std::min({1.0f, (high - low) / (crown - lips), (visibleWidth - 2 * kSideGap) / wide});
     const float newLips = low + 0.5f * ((high - low) - scale * (crown - lips));
     const float centreX = face->getPositionX();
 

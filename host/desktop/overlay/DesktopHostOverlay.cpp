@@ -203,8 +203,13 @@ void DesktopHostOverlay::layoutBanner() {
     }
     banner_->setContentSize({width, kBannerHeight});
     banner_->setPosition(origin.x, y);
-    if (Node* caption = banner_->getChildByName("Caption"))
-        caption->setPosition(width / 2 + 20, kBannerHeight / 2);
+    if (Node* caption = banner_->getChildByName("Caption")) {
+        // Between the coin and the tag, set smaller when the words are longer than that.
+        const float left = 96, right = width - 72;
+        const float textWidth = caption->getContentSize().width;
+        caption->setScale(textWidth > 0 ? std::min(1.0f, (right - left) / textWidth) : 1.0f);
+        caption->setPosition((left + right) / 2, kBannerHeight / 2);
+    }
     if (Node* tag = banner_->getChildByName("Tag"))
         tag->setPosition(width - 38, kBannerHeight / 2);
 }
