@@ -1,5 +1,7 @@
 #include "engine/director/Director.h"
 
+#include "engine/platform/KeyValueStore.h"
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
@@ -123,6 +125,8 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         gameTime_ += dt;
     }
+    // Changes the store could not write (another process held it) go out as soon as it is free.
+    KeyValueStore::getInstance().writePending();
     ++totalFrames_;
     if (renderer_ && (drawEveryFrame_ || drawRequested_ || renderer_->wantsFrame())) {
         drawRequested_ = false;
