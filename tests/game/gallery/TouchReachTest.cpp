@@ -4,6 +4,7 @@
 // that covers the whole screen to keep touches from what lies below).
 #include "engine/base/Geometry.h"
 #include "engine/director/Director.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widget.h"
 #include "game/app/LayerManager.h"
 #include "game/play/GalleryList.h"
@@ -86,10 +87,13 @@ engine::Rect worldBox(const engine::Node* node) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
-bool covers(const engine::Rect& box, const engine::Rect& screen) {
-    return box.getMinX() <= screen.getMinX() + kSlack && box.getMaxX() >= screen.getMaxX() - kSlack &&
-           box.getMinY() <= screen.getMinY() + kSlack && box.getMaxY() >= screen.getMaxY() - kSlack;
+// Whether `outer` holds all of `inner`.
+bool holds(const engine::Rect& outer, const engine::Rect& inner) {
+    return outer.getMinX() <= inner.getMinX() + kSlack && outer.getMaxX() >= inner.getMaxX() - kSlack &&
+           outer.getMinY() <= inner.getMinY() + kSlack && outer.getMaxY() >= inner.getMaxY() - kSlack;
 }
+
+bool covers(const engine::Rect& box, const engine::Rect& screen) { return holds(box, screen); }
 
 std::string describe(const engine::Rect& box) {
     std::ostringstream out;
@@ -131,6 +135,8 @@ std::vector<std::string> unreachable(float height) {
             continue;
         if (layerOf(front) > layerOf(widget) || covers(worldBox(front), screen))
             continue;  // a dialog or overlay is up over it
+        if (dynamic_cast<engine::Layout*>(widget) && holds(box, worldBox(front)))
+            continue;  // a panel under its own buttons, keeping stray touches from what lies below
         problems.push_back(name + " at " + describe(box) + " is covered at its centre by " +
                            (front->getName().empty() ? std::string("(unnamed)") : front->getName()));
     }
