@@ -219,6 +219,7 @@ bool GameContent::start(const Platform& platform) {
         platform_.setTitle(name.empty() ? "Dentist" : name);
 
     overlay_ = host::DesktopHostOverlay::create(*host_, *videos_);
+    coverProbe();
 
     if (!options_.record.empty() && !startRecording(*launch.seed))
         return false;
@@ -275,6 +276,17 @@ bool GameContent::start(const Platform& platform) {
     return true;
 }
 
+// Scripts and the bot see what a player sees: a tap by name under the host's overlay fails.
+void GameContent::coverProbe() {
+    GameProbe::setHostCover([this]() -> std::string {
+        if (videos_ && videos_->getPlaying() != host::DesktopVideoPlugin::Network::None)
+            return "the rewarded video";
+        if (host_ && host_->isInterstitialShown())
+            return "the interstitial advertisement";
+        return "";
+    });
+}
+
 bool GameContent::makeHost() {
     host_ = std::make_unique<host::DesktopHost>();  // reads its settings from the data folder
     for (const std::string& setting : options_.online) {
@@ -295,6 +307,7 @@ bool GameContent::makeHost() {
 }
 
 void GameContent::dropHost() {
+    GameProbe::setHostCover(nullptr);
     if (overlay_.get())
         overlay_->removeFromParent();
     overlay_.reset();
@@ -356,6 +369,7 @@ bool GameContent::beginGalleryEntry() {
     GameApp::getInstance()->applicationDidFinishLaunching(launch);
     launched_ = true;
     overlay_ = host::DesktopHostOverlay::create(*host_, *videos_);
+    coverProbe();
     script_ = std::make_unique<ScriptRunner>();
     std::string error;
     script_->load(entry.script(), &error);  // checked when the list was read

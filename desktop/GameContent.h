@@ -55,6 +55,7 @@ private:
     void relaunchGame();  // after the player left the game, for the monkey
     bool makeHost();      // the desktop host and its videos on the writable folder as it is now
     void dropHost();
+    void coverProbe();
     bool startGallery();
     void stepGallery();
     bool beginGalleryEntry();  // a fresh install in its own folder, playing the next entry

@@ -131,7 +131,24 @@ std::vector<engine::Widget*> GameProbe::reachableWidgets() {
     return reachable;
 }
 
+namespace {
+std::function<std::string()>& hostCover() {
+    static std::function<std::string()> cover;
+    return cover;
+}
+}  // namespace
+
+void GameProbe::setHostCover(std::function<std::string()> cover) { hostCover() = std::move(cover); }
+
 engine::Widget* GameProbe::findTapTarget(const std::string& name, std::string* why) {
+    if (hostCover()) {
+        const std::string cover = hostCover()();
+        if (!cover.empty()) {
+            if (why)
+                *why = name + " is under " + cover + ", which takes the touch";
+            return nullptr;
+        }
+    }
     if (packIsOpen()) {
         if (why)
             *why = name + " is covered by the mini-game pack";

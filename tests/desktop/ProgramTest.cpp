@@ -128,6 +128,21 @@ TEST_F(ProgramTest, TheFirstFailingLineEndsTheRunWithItsNumber) {
     EXPECT_NE(read("err.txt").find("short.txt"), std::string::npos) << read("err.txt");
 }
 
+// After a patient is chosen the interstitial takes the next touch: a tap by name is refused
+// with that reason, tap? skips it, and a tap on the card closes it as a child's would.
+TEST_F(ProgramTest, ATapUnderTheHostsInterstitialFailsWithThatReason) {
+    const std::string road = "seed 7\nwait 5.5\nwait 3\ntap Button_Get\nwait 4\ntap Button_Start\nwait 1.5\n"
+                             "tap Img_Stage_1\nwait 1\n";
+    write("under.txt", road + "tap Button_Home\n");
+    EXPECT_EQ(play("data", "--script under.txt"), 1);
+    EXPECT_NE(read("err.txt").find("under.txt:10: Button_Home is under the interstitial advertisement"), std::string::npos)
+        << read("err.txt");
+
+    write("skip.txt", road + "tap? Button_Home\nexpect-log skipped tap? Button_Home\ntap 320 480\nwait 0.2\n"
+                             "expect-screen UISelRole\n");
+    EXPECT_EQ(play("data2", "--script skip.txt"), 0) << read("err.txt");
+}
+
 // What a run records replays, from a fresh data folder, to the same place.
 TEST_F(ProgramTest, RecordedPlayReplaysToTheSameScreen) {
     write("play.txt", "wait 8.5\ntap Button_Get\nwait 3\ntap Button_Music\nwait 1\ntap Button_Start\nwait 1\n");
