@@ -135,6 +135,17 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.screenshot, e); }},
         {"--size", "WxH", "the window or headless surface in pixels (headless default 640x960); any shape: the game keeps a phone's",
          [](Options& o, const std::string& v, std::string& e) { return parseSize(v, o.width, o.height, e); }},
+        {"--update-server", "URL", "ask this content server for updates (e.g. http://127.0.0.1:8765, tools/contentserver); default: none",
+         [](Options& o, const std::string& v, std::string& e) {
+             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                 e = "expects an http:// or https:// address, not \"" + v + "\"";
+                 return false;
+             }
+             o.updateServer = v;
+             return true;
+         }},
+        {"--verbose", nullptr, "every log line on the terminal too (they always go to DATA/dentist.log)",
+         [](Options& o, const std::string&, std::string&) { return flag(o.verbose); }},
         {"--resources", "DIR", "read the game's resources from DIR instead of the built folder",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.resources, e); }},
     };

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -143,7 +144,18 @@ int runPlatform(const Options& options) {
             engine::Audio::install(std::move(mixer));
     }
 
-    std::unique_ptr<Content> content = Content::create(options);
+    // Headless with nothing to play would run for ever, seen by nobody: the bot plays instead.
+    Options run = options;
+    const bool somethingToPlay = options.script.size() || options.autoplay || options.monkey || options.frames > 0 ||
+                                 options.screenshot.size() || options.gallery.size() || options.demo;
+    if (!windowed && !somethingToPlay) {
+        std::printf("dentist: %s, so it plays headless: the bot plays the game once through, one line per step "
+                    "(as --autoplay). --script FILE, --monkey N or --gallery LIST play otherwise; --help lists all.\n",
+                    options.headless ? "no window was asked for" : "there is no display");
+        std::fflush(stdout);
+        run.autoplay = true;
+    }
+    std::unique_ptr<Content> content = Content::create(run);
     Platform platform;
     platform.windowed = windowed;
     platform.capture = [&renderer](const std::string& file, std::string*, std::function<void(bool)> done) {

@@ -289,7 +289,7 @@ void UIHead::switchMusic(engine::Widget* button) {
 
 void UIHead::openPromotion(engine::Widget* button) {
     pressButton(button, [button] {
-        engine::log("UIHead: the promotion panel is not built yet");
+        engine::logInfo("UIHead: the promotion panel is not built yet");
         if (button)
             button->setTouchEnabled(true);
     });
@@ -368,7 +368,7 @@ void UIHead::closeExitDialog() {
 }
 
 void UIHead::exitGame() {
-    engine::log("UIHead: leaving the game");
+    engine::logInfo("UIHead: leaving the game");
     engine::KeyValueStore::getInstance().flush();
     engine::Director::getInstance()->end();
 }

@@ -40,7 +40,7 @@ struct PackOpening {
 // only says so, and puts back what the pack would have put back on closing (the content
 // scale, the icon it would have released), so the dialog stays usable.
 void openMiniGameSelSlot(const PackOpening& opening, float contentScaleBefore) {
-    engine::log("UIXunWen: the mini-game pack is not built yet; the slot picker for %s stays closed (language %d)",
+    engine::logInfo("UIXunWen: the mini-game pack is not built yet; the slot picker for %s stays closed (language %d)",
                 opening.unlockIcon ? opening.unlockIcon->getName().c_str() : "no icon", opening.language);
     engine::Director::getInstance()->setContentScaleFactor(contentScaleBefore);
     if (opening.unlockIcon)
