@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr const char* kHelpCardName = "Sprite_Help";
+
 // The overlay defects, drawn as children of the tooth image named after the kind.
 const char* const kOverlayKinds[] = {"Ice_Teeth",   "Stain_Teeth", "Hole_Teeth", "Crcaks_Teeth",
                                      "Leaf1_Teeth", "Leaf2_Teeth", "Gou_Teeth",  "Mian_Teeth"};
@@ -52,7 +54,11 @@ void UITeeth::logMissing(const std::string& what) {
 }
 
 engine::Node* UITeeth::findRoleOptional(const std::string& name) const {
-    return treatment::findExact(roleLayout_, name);
+    engine::Node* node = treatment::findExact(roleLayout_, name);
+    // The help card leaves the role layout for a place above the prop bar (placeHelpCard).
+    if (!node && roleLayout_ && name == kHelpCardName)
+        node = getChildByName(kHelpCardName);
+    return node;
 }
 
 engine::Node* UITeeth::findRole(const std::string& name) {
@@ -149,6 +155,20 @@ void UITeeth::initLayer(int variant) {
     showChangeLeftAndRightButton(Change_Button_Right);
 }
 
+// The help card shows while a prop is held: over the shelf, the one place that is neither
+// face nor mouth on every screen, above the props and below nothing that matters then.
+void UITeeth::placeHelpCard(const engine::Node* bar) {
+    engine::Node* help = treatment::findExact(roleLayout_, kHelpCardName);
+    if (!help || !help->getParent())
+        return;
+    constexpr int kHelpZOrder = 5;     // above the role, prop and menu layouts
+    constexpr float kAboveBar = 15;    // clear of a banner along the bottom
+    engine::Retained<engine::Node> keep(help);
+    help->removeFromParentAndCleanup(false);
+    help->setPosition(bar->getPositionX(), bar->getPositionY() + kAboveBar);
+    addChild(help, kHelpZOrder);
+}
+
 void UITeeth::fitPatientToScreen() {
     engine::Node* face = findRoleOptional("Sprite_Face");
     engine::Node* mouth = findRoleOptional("Node_Mouth");
@@ -206,6 +226,7 @@ void UITeeth::fitPatientToScreen() {
     }
     for (engine::Node* node : after)
         parent->reorderChild(node, node->getLocalZOrder());
+    placeHelpCard(bar);
     // The lamp's head keeps its place over the face; its switch stays by the shelf.
     if (engine::Node* lamp = findRoleOptional("Sprite_Light"))
         lamp->setPositionY(newLips + (lamp->getPositionY() - lips) * scale);
