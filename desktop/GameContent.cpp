@@ -358,6 +358,17 @@ bool GameContent::startGallery() {
         complain(options_.gallery + ": the list has no entries");
         return false;
     }
+    if (options_.galleryParts > 1) {
+        std::vector<GalleryEntry> part;
+        for (std::size_t i = 0; i < gallery_.size(); ++i)
+            if (static_cast<int>(i % static_cast<std::size_t>(options_.galleryParts)) == options_.galleryPart)
+                part.push_back(gallery_[i]);
+        gallery_ = std::move(part);
+        if (gallery_.empty()) {
+            done_ = true;  // a part beyond the list's length: nothing to picture
+            return true;
+        }
+    }
     std::error_code failure;
     fs::create_directories(options_.screenshots, failure);
     if (failure || !fs::is_directory(options_.screenshots)) {

@@ -143,6 +143,26 @@ TEST_F(ProgramTest, ATapUnderTheHostsInterstitialFailsWithThatReason) {
     EXPECT_EQ(play("data2", "--script skip.txt"), 0) << read("err.txt");
 }
 
+// The gallery pictures each entry on its own fresh install and names a broken one by its line.
+TEST_F(ProgramTest, GalleryPicturesEveryEntryAndNamesABrokenOne) {
+    write("list.txt", "# two screens and a broken road\nlogo   wait 1 ; expect-screen UILogo\n"
+                      "menu   wait 5.5 ; expect-screen UIHead\nbroken after logo ; tap Button_Nowhere\n");
+    EXPECT_EQ(run("--gallery list.txt --screenshots pictures --size 640x853 --lang zh --data-dir " + dir_ + "/data"), 1);
+    EXPECT_GT(fs::file_size(dir_ + "/pictures/logo-zh-640x853.png"), 0u);
+    EXPECT_GT(fs::file_size(dir_ + "/pictures/menu-zh-640x853.png"), 0u);
+    EXPECT_FALSE(fs::exists(dir_ + "/pictures/broken-zh-640x853.png"));
+    EXPECT_NE(read("err.txt").find("list.txt:4 (broken): tap Button_Nowhere: no widget named Button_Nowhere"),
+              std::string::npos)
+        << read("err.txt");
+    EXPECT_FALSE(fs::exists(dir_ + "/data/gallery")) << "the fresh installs are cleared away";
+}
+
+// A data folder that is there but takes no files stops the run at once, with one line.
+TEST_F(ProgramTest, AnUnwritableDataFolderFailsAtStart) {
+    EXPECT_EQ(run("--headless --frames 2 --data-dir /proc"), 1);
+    EXPECT_NE(read("err.txt").find("cannot write in the data folder /proc"), std::string::npos) << read("err.txt");
+}
+
 // What a run records replays, from a fresh data folder, to the same place.
 TEST_F(ProgramTest, RecordedPlayReplaysToTheSameScreen) {
     write("play.txt", "wait 8.5\ntap Button_Get\nwait 3\ntap Button_Music\nwait 1\ntap Button_Start\nwait 1\n");
