@@ -1,6 +1,7 @@
-// The treatment's close-ups: a drawn frame of the microscope (the dark layer clipped by the lens
-// over the magnified mouth), building the microscope screen, and a frame of the germ hunt's
-// logic (five germs hopping and animating) with a kill every twentieth frame.
+// The treatment's close-ups: a drawn frame of the treatment scene under the magnifier's moving
+// window, a drawn frame of the microscope (the dark layer clipped by the lens over the magnified
+// mouth), building the microscope screen, and a frame of the germ hunt's logic (five germs
+// hopping and animating) with a kill every twentieth frame.
 #include "bench/support/BenchGame.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/director/Director.h"
@@ -9,6 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
+#include "game/data/TRTeethData.h"
+#include "game/treatment/UITeeth.h"
 #include "game/play/GameProbe.h"
 #include "game/sidescreens/UIShaJun.h"
 #include "game/sidescreens/UIXianWeiJing.h"
@@ -46,6 +49,53 @@ public:
 private:
     gametest::ScratchDir data_;
 };
+
+// The vampire's first bar holds the magnifier; dropped anywhere it darkens the mouth for 6 s
+// with a moving window, which is dropped again whenever it has faded.
+void BM_MagnifierFrameRendered(benchmark::State& state) {
+    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
+    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no headless GLES2 context on this machine");
+        return;
+    }
+    Game game(renderer.get());
+    engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
+    UITeeth* scene = nullptr;
+    for (int visit = 0; visit < 60; ++visit) {
+        TRTeethData::getInstance()->setRoleResPath(2);
+        GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+        frames(2);
+        scene = dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen());
+        if (scene && scene->getTargetProp("dj_nkj01"))
+            break;
+    }
+    if (!scene || !scene->getTargetProp("dj_nkj01")) {
+        state.SkipWithError("no bar with the magnifier");
+        return;
+    }
+    GameProbe::tap("Img_Light");
+    frames(60 * 3);
+    const engine::Vec2 magnifier = GameProbe::centreOf(scene->getTargetProp("dj_nkj01"));
+    auto darken = [&] {
+        TRTeethData::getInstance()->setHuliItemStutas("dj_nkj01", false);
+        GameProbe::touchDown(magnifier);
+        GameProbe::touchUp(magnifier + engine::Vec2(0, 300));
+        frames(60);  // the window well under way
+    };
+    darken();
+    for (auto _ : state) {
+        if (!scene->isInputBlocked()) {
+            state.PauseTiming();
+            frames(60);  // home again
+            darken();
+            state.ResumeTiming();
+        }
+        engine::Director::getInstance()->mainLoop(kFrame);
+        context->swap();
+    }
+}
+BENCHMARK(BM_MagnifierFrameRendered)->Unit(benchmark::kMillisecond);
 
 void BM_MicroscopeFrameRendered(benchmark::State& state) {
     std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);

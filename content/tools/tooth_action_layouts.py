@@ -177,7 +177,7 @@ def tiancq_sheet():
         frame("tcq_di.png", "drop", (40, 56), colour="#8CCBFF"),
         frame("tcq_tool.png", "tool", (150, 150), tool="filler"),
     ]
-    fr += [frame("tcq_paste_%d.png" % (k + 1), "paste", (84, 72), seed=k + 1, colour="#EAF7FF")
+    fr += [frame("tcq_paste_%d.png" % (k + 1), "paste", (96, 84), seed=k + 1, colour="#DDF1FF")
            for k in range(len(PASTE))]
     return {"page": [1024, 512], "frames": fr}
 

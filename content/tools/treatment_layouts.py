@@ -314,7 +314,7 @@ def props_sheet():
     # What the mouth props show while they work.
     fr += [
         frame("dj_ys01.png", "tool", (PROP_SIZE, PROP_SIZE), tool="brush", rotate=-40),
-        frame("xwj_fdj.png", "tool", (240, 240), tool="magnifier"),
+        frame("xwj_fdj.png", "lens", (240, 240)),  # clear glass: the window of both magnifiers
         frame("dj_yaogao1.png", "cream", (44, 40)),
         frame("dj_pwj01.png", "tool", (PROP_SIZE, PROP_SIZE), tool="spray", rotate=-20),
         frame("dj_jgq03.png", "beam", (300, 36), colour="#FF4D6D"),

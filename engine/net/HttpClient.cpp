@@ -5,7 +5,9 @@
 #include "engine/net/CurlSupport.h"
 #include "engine/sched/Scheduler.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -26,6 +28,7 @@ const char* methodName(HttpMethod method) {
 }
 
 struct Transfer {
+    unsigned long long id = 0;
     HttpRequest request;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -74,23 +77,63 @@ struct HttpClient::Worker {
         curl_multi_cleanup(multi);
     }
 
-    void queue(HttpRequest request) {
+    unsigned long long queue(HttpRequest request) {
+        unsigned long long id = 0;
         {
             std::lock_guard lock(mutex);
-            incoming.push_back(std::move(request));
+            id = ++lastId;
+            incoming.push_back({id, std::move(request)});
+        }
+        curl_multi_wakeup(multi);
+        return id;
+    }
+
+    void cancel(unsigned long long id) {
+        {
+            std::lock_guard lock(mutex);
+            cancelled.push_back(id);
         }
         curl_multi_wakeup(multi);
     }
 
+    // Worker thread: drops the cancelled requests, queued or running.
+    void dropCancelled(std::vector<std::pair<unsigned long long, HttpRequest>>& fresh) {
+        std::vector<unsigned long long> ids;
+        {
+            std::lock_guard lock(mutex);
+            ids.swap(cancelled);
+        }
+        if (ids.empty())
+            return;
+        // Callbacks belong to the main thread: they are destroyed there, uncalled.
+        auto callbacks = std::make_shared<std::vector<HttpCallback>>();
+        for (unsigned long long id : ids) {
+            for (auto& queued : fresh)
+                if (queued.first == id)
+                    callbacks->push_back(std::move(queued.second.onResponse));
+            std::erase_if(fresh, [id](const auto& queued) { return queued.first == id; });
+            for (auto it = active.begin(); it != active.end(); ++it) {
+                if (it->second->id != id)
+                    continue;
+                curl_multi_remove_handle(multi, it->first);  // the connection closes now
+                callbacks->push_back(std::move(it->second->request.onResponse));
+                active.erase(it);
+                break;
+            }
+        }
+        scheduler.performFunctionInMainThread([callbacks] { callbacks->clear(); });
+    }
+
     void run() {
         while (!stopping) {
-            std::vector<HttpRequest> fresh;
+            std::vector<std::pair<unsigned long long, HttpRequest>> fresh;
             {
                 std::lock_guard lock(mutex);
                 fresh.swap(incoming);
             }
-            for (HttpRequest& request : fresh)
-                start(std::move(request));
+            dropCancelled(fresh);
+            for (auto& [id, request] : fresh)
+                start(id, std::move(request));
             int running = 0;
             curl_multi_perform(multi, &running);
             collectFinished();
@@ -101,8 +144,9 @@ struct HttpClient::Worker {
         }
     }
 
-    void start(HttpRequest request) {
+    void start(unsigned long long id, HttpRequest request) {
         auto transfer = std::make_unique<Transfer>();
+        transfer->id = id;
         transfer->request = std::move(request);
         transfer->maxBytes = maxResponseBytes;
         const HttpRequest& r = transfer->request;
@@ -119,6 +163,8 @@ struct HttpClient::Worker {
         TransferSettings settings;
         settings.connectTimeoutSeconds = r.connectTimeoutSeconds;
         settings.timeoutSeconds = r.timeoutSeconds;
+        settings.lowSpeedBytesPerSecond = r.lowSpeedBytesPerSecond;
+        settings.lowSpeedSeconds = r.lowSpeedSeconds;
         settings.maxRedirects = maxRedirects;
         settings.maxBodyBytes = static_cast<curl_off_t>(transfer->maxBytes);
         net_detail::applyTransferSettings(easy, settings);
@@ -207,7 +253,9 @@ struct HttpClient::Worker {
     std::atomic<int> maxRedirects{kDefaultMaxRedirects};
 
     std::mutex mutex;
-    std::vector<HttpRequest> incoming;  // guarded by mutex
+    std::vector<std::pair<unsigned long long, HttpRequest>> incoming;  // guarded by mutex
+    std::vector<unsigned long long> cancelled;                         // guarded by mutex
+    unsigned long long lastId = 0;                                     // guarded by mutex
 
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;  // the worker's own
 };
@@ -221,8 +269,13 @@ HttpClient::HttpClient(Scheduler& scheduler) : worker_(std::make_unique<Worker>(
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::send(HttpRequest request) {
-    worker_->queue(std::move(request));
+HttpClient::RequestId HttpClient::send(HttpRequest request) {
+    return worker_->queue(std::move(request));
+}
+
+void HttpClient::cancel(RequestId id) {
+    if (id != 0)
+        worker_->cancel(id);
 }
 
 void HttpClient::setMaxResponseBytes(std::size_t bytes) {

@@ -30,6 +30,10 @@ struct HttpRequest {
     std::string tag;
     float connectTimeoutSeconds = 30.0f;
     float timeoutSeconds = 0.0f;  // the whole transfer; 0 = no limit
+    // A transfer slower than this for lowSpeedSeconds ends: a server that drips a byte now and
+    // then cannot hold it open for ever.
+    long lowSpeedBytesPerSecond = 1;
+    long lowSpeedSeconds = 30;
     HttpCallback onResponse;      // called on the main thread; may be empty
 };
 
@@ -52,8 +56,15 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Any thread. A request that cannot start (empty URL) still answers, as a failure.
-    void send(HttpRequest request);
+    // Any thread. A request that cannot start (empty URL) still answers, as a failure. Returns
+    // the request's id (never 0), for cancel().
+    using RequestId = unsigned long long;
+    RequestId send(HttpRequest request);
+
+    // Any thread. Aborts the transfer in the worker (its connection closes, the worker moves on)
+    // and drops its callback, which is then never called. Nothing happens for a request that
+    // has answered already.
+    void cancel(RequestId id);
 
     // A body larger than this fails its request ("response body exceeds ..."). Applies to
     // requests sent afterwards.

@@ -1,9 +1,10 @@
 // The autoplay bot's steps on the treatment scene (UITeeth). standardSteps() calls this once
 // the scene is up and goes home afterwards; see Autoplay.h.
 //
-// Every patient in turn: its dark mouth, the lamp, a prop held half way to its target, then
-// every prop that lifts dragged onto its target and flown back. A patient whose stage cannot
-// be picked yet (the stages open one by one as patients are treated) is opened directly.
+// Every patient in turn: its dark mouth, the lamp, then the treatment to the last care item
+// (a prop held half way for a picture on the way), the mouth props' close-ups played by
+// AutoplayMouth.cpp. A bar with a tool not bought yet is treated as far as the others go. A
+// patient whose stage cannot be picked yet is opened directly.
 #include "game/play/Autoplay.h"
 #include "game/play/AutoplayMouth.h"
 
@@ -32,7 +33,6 @@ using Action = Autoplay::Action;
 
 constexpr double kLampSeconds = 2.7;     // the mask's fade and the lamp's arm sliding away
 constexpr double kPageSeconds = 1.2;     // a page button's squash and the bar's slide
-constexpr double kFlyBackTimeout = 6.0;  // an action's animation and the flight home
 constexpr int kMoveFrames = 10;          // finger moves from the bar to a target
 
 UITeeth* scene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
@@ -95,158 +95,9 @@ Action openPatient(int role) {
     };
 }
 
-// One prop after the other: page to it, lift it, move it onto its target, let go, wait for
-// its flight home. `holdHalfway` stops the first drag half way with the finger down (for a
-// picture); the next call of the same plan goes on from there.
-struct DragPlan {
-    enum Phase { Next, Page, PageWait, Lift, Move, Fly, Done };
-    std::vector<std::string> props;
-    std::size_t index = 0;
-    Phase phase = Next;
-    int frame = 0;
-    double since = 0;
-    engine::Vec2 from, to;
-    std::vector<std::string> lifted, locked;
-    bool held = false;
-};
-
 int pageInView(UITeeth* teeth) {
     engine::Node* left = teeth->findRoleOptional("Button_ChangeLeft");
     return left && left->isVisible() ? 1 : 0;
-}
-
-Action dragProps(std::shared_ptr<DragPlan> plan, bool holdHalfway) {
-    return [plan, holdHalfway](Autoplay& bot, std::string& why) {
-        UITeeth* teeth = scene();
-        if (!teeth) {
-            why = "the treatment scene went away";
-            return Progress::Failed;
-        }
-        engine::Node* bar = teeth->getPropBar();
-        if (!bar) {
-            bot.say("no prop bar");
-            return Progress::Done;
-        }
-        if (plan->props.empty() && plan->phase == DragPlan::Next && plan->index == 0)
-            for (engine::Node* prop : bar->getChildren())
-                plan->props.push_back(prop->getName());
-
-        for (;;) {
-            switch (plan->phase) {
-            case DragPlan::Next:
-                if (plan->index >= plan->props.size()) {
-                    plan->phase = DragPlan::Done;
-                    continue;
-                }
-                plan->phase = DragPlan::Page;
-                continue;
-            case DragPlan::Page: {
-                engine::Node* prop = teeth->getTargetProp(plan->props[plan->index]);
-                if (!prop) {
-                    ++plan->index;
-                    plan->phase = DragPlan::Next;
-                    continue;
-                }
-                const int page = prop->getPositionX() >= UITeeth::kPageWidth ? 1 : 0;
-                if (page == pageInView(teeth)) {
-                    plan->phase = DragPlan::Lift;
-                    continue;
-                }
-                if (!GameProbe::tap(page == 1 ? "Button_ChangeRight" : "Button_ChangeLeft")) {
-                    if (bot.actionSeconds() > 5) {
-                        why = "cannot turn the bar to page " + std::to_string(page);
-                        return Progress::Failed;
-                    }
-                    return Progress::Pending;
-                }
-                plan->since = bot.actionSeconds();
-                plan->phase = DragPlan::PageWait;
-                return Progress::Pending;
-            }
-            case DragPlan::PageWait:
-                if (bot.actionSeconds() - plan->since < kPageSeconds)
-                    return Progress::Pending;
-                plan->phase = DragPlan::Page;
-                continue;
-            case DragPlan::Lift: {
-                if (teeth->getDragIcon())
-                    return Progress::Pending;  // the last one still on its way home
-                const std::string& name = plan->props[plan->index];
-                engine::Node* prop = teeth->getTargetProp(name);
-                if (prop->getChildByName("Panel_Lock")) {
-                    // A touch would open its inquiry dialog: the locked tools have steps of their own.
-                    plan->locked.push_back(name);
-                    ++plan->index;
-                    plan->phase = DragPlan::Next;
-                    continue;
-                }
-                plan->from = GameProbe::centreOf(prop);
-                GameProbe::touchDown(plan->from);
-                if (!teeth->getDragIcon()) {
-                    GameProbe::touchUp(plan->from);
-                    plan->locked.push_back(name);
-                    ++plan->index;
-                    plan->phase = DragPlan::Next;
-                    continue;
-                }
-                engine::Node* target = teeth->findPropTarget(name);
-                if (!target)
-                    target = teeth->findRoleOptional("Panel_Teeth");
-                plan->to = target ? UITeeth::worldPositionOf(target) : engine::Vec2{320, 480};
-                plan->lifted.push_back(name);
-                plan->frame = 0;
-                plan->phase = DragPlan::Move;
-                return Progress::Pending;
-            }
-            case DragPlan::Move: {
-                ++plan->frame;
-                const float t = static_cast<float>(plan->frame) / kMoveFrames;
-                GameProbe::touchMove(plan->from + (plan->to - plan->from) * std::min(t, 1.0f));
-                if (holdHalfway && !plan->held && plan->frame == kMoveFrames / 2) {
-                    plan->held = true;
-                    bot.say(plan->props[plan->index] + " half way");
-                    return Progress::Done;
-                }
-                if (plan->frame <= kMoveFrames + 1)  // one more move on the target
-                    return Progress::Pending;
-                GameProbe::touchUp(plan->to);
-                plan->since = bot.actionSeconds();
-                plan->phase = DragPlan::Fly;
-                return Progress::Pending;
-            }
-            case DragPlan::Fly: {
-                const bool closeUp = !autoplay::playMouthCloseUp(bot).empty();
-                autoplay::pictureMouthAtWork(bot);
-                for (const char* dialog : {"UISelPhone", "UISelMoPing", "UISelYagu", "UISelTeeth", "UITianChongQi", "UISelYaShua"})
-                    if (!closeUp && GameProbe::isDialogUp(dialog) && bot.actionSeconds() - plan->since > 1.0) {
-                        GameProbe::pressBack();
-                        plan->since = bot.actionSeconds();
-                    }
-                if (teeth->getDragIcon()) {
-                    const double timeout = std::max(kFlyBackTimeout, autoplay::mouthPropSeconds(plan->props[plan->index]));
-                    if (bot.actionSeconds() - plan->since > timeout) {
-                        why = plan->props[plan->index] + " did not come back to the bar";
-                        return Progress::Failed;
-                    }
-                    return Progress::Pending;
-                }
-                ++plan->index;
-                plan->phase = DragPlan::Next;
-                continue;
-            }
-            case DragPlan::Done: {
-                std::string text = std::to_string(plan->lifted.size()) + " props dragged";
-                if (!plan->locked.empty()) {
-                    text += "; locked:";
-                    for (const std::string& name : plan->locked)
-                        text += " " + name;
-                }
-                bot.say(text);
-                return Progress::Done;
-            }
-            }
-        }
-    };
 }
 
 // ---- treating a patient to the end: page by page each prop goes to its nearest target until
@@ -397,6 +248,19 @@ engine::Node* nextProp(UITeeth* teeth, TreatPlan& plan) {
     return nullptr;
 }
 
+// Whether every prop still to do is locked (a patient whose bar holds a tool not bought yet).
+bool lockedLeft(UITeeth* teeth) {
+    bool any = false;
+    for (engine::Node* prop : teeth->getPropBar()->getChildren()) {
+        if (TRTeethData::getInstance()->getHuliItemStutas(prop->getName()))
+            continue;
+        if (!prop->getChildByName("Panel_Lock"))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 std::string resultOf(const TreatPlan& plan) {
     if (plan.kind.empty())
         return "done";
@@ -438,6 +302,12 @@ Action treatToTheEnd(std::shared_ptr<TreatPlan> plan) {
                     return Progress::Pending;
                 }
                 engine::Node* prop = nextProp(teeth, *plan);
+                if (!prop && lockedLeft(teeth)) {
+                    bot.tell("only locked tools are left");
+                    plan->phase = TreatPlan::Done;
+                    plan->since = bot.actionSeconds() - 4;
+                    return Progress::Pending;
+                }
                 if (!prop) {
                     why = "no prop is left to use and the treatment is not over";
                     return Progress::Failed;
@@ -503,6 +373,9 @@ Action treatToTheEnd(std::shared_ptr<TreatPlan> plan) {
             }
             case TreatPlan::Watch: {
                 const double at = bot.actionSeconds() - plan->since;
+                autoplay::pictureMouthAtWork(bot);
+                if (!autoplay::playMouthCloseUp(bot).empty())
+                    return Progress::Pending;
                 const std::string dialog = dialogUp();
                 if (!dialog.empty())
                     return handleDialog(bot, *plan, dialog, why) ? Progress::Pending : Progress::Failed;
@@ -524,7 +397,7 @@ Action treatToTheEnd(std::shared_ptr<TreatPlan> plan) {
                         pictureOnce(bot, *plan, "smoke", "the power drill ends in smoke");
                 }
                 if (teeth->getDragIcon() || !teeth->getPropLayout()->isVisible()) {
-                    if (at > 30) {
+                    if (at > std::max(30.0, autoplay::mouthPropSeconds(plan->prop))) {
                         why = plan->prop + " did not come back to the bar";
                         return Progress::Failed;
                     }
@@ -556,20 +429,18 @@ Action treatToTheEnd(std::shared_ptr<TreatPlan> plan) {
 void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps) {
     for (int role = 0; role < TRTeethData::kRoleCount; ++role) {
         const std::string name = lower(TRTeethData::roleName(role));
-        auto plan = std::make_shared<DragPlan>();
         steps.push_back({name + "-dark", {openPatient(role), Autoplay::wait(0.3)}});
         steps.push_back({name + "-lit", {Autoplay::tap("Img_Light"), Autoplay::wait(kLampSeconds)}});
-        if (role == 0) {
-            // The boy, a tooth patient, is treated to the end; the girl's stage opens after him.
-            auto treat = std::make_shared<TreatPlan>();
-            treat->role = name;
-            steps.push_back({name + "-treated", {treatToTheEnd(treat)}});
-            addResultAutoplaySteps(steps, role);
-            continue;
+        // Each patient is treated to the end as far as the tools bought allow; a locked tool is
+        // bought through its inquiry dialog and then used too; then the result screen.
+        auto treat = std::make_shared<TreatPlan>();
+        treat->role = name;
+        steps.push_back({name + "-treated", {treatToTheEnd(treat)}});
+        if (role != 0) {
+            auto bought = std::make_shared<TreatPlan>();
+            bought->role = name;
+            addLockedToolAutoplaySteps(steps, role, treatToTheEnd(bought));
         }
-        steps.push_back({name + "-drag", {dragProps(plan, true)}});
-        steps.push_back({name + "-props", {dragProps(plan, false)}});
-        addLockedToolAutoplaySteps(steps, role, dragProps(std::make_shared<DragPlan>(), false));
         addResultAutoplaySteps(steps, role);
     }
 }

@@ -16,9 +16,15 @@
 #include "game/minigames/miniGameShared.h"
 #include "game/minigames/miniGameTable.h"
 #include "game/text/LocaLanguage.h"
+#include "game/sidescreens/UISelItemDialog.h"
+#include "game/sidescreens/UISelLockDialog.h"
+#include "game/sidescreens/UITianChongQi.h"
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
+#include "game/sidescreens/UIPulpitis.h"
+#include "game/sidescreens/UIShaJun.h"
+#include "game/sidescreens/UIXianWeiJing.h"
 #include "game/sidescreens/UIXunWen.h"
 #include "game/treatment/UITeeth.h"
 #include "game/ui/BaseLayer.h"
@@ -310,6 +316,10 @@ const std::vector<Opener>& openers() {
              GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
              return true;
          }},
+        // The mouth props' close-ups, as the spray, the probe and the microscope open them.
+        {"UIShaJun", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIShaJun::create(nullptr), "UIShaJun", why); }},
+        {"UIPulpitis", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIPulpitis::create(nullptr), "UIPulpitis", why); }},
+        {"UIXianWeiJing", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIXianWeiJing::create(nullptr), "UIXianWeiJing", why); }},
         // On the treatment scene: the inquiry dialog of its first locked tool (or first tool),
         // and the result screen, as if every care item were done.
         {"UIXunWen", nullptr, [](BaseLayer& s, int, std::string& why) {
@@ -341,6 +351,13 @@ const std::vector<Opener>& openers() {
              teeth->createResult();
              return true;
          }},
+        // The tooth actions' dialogs and close-up, as the treatment scene opens them (no callback).
+        {"UISelYaShua", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelYaShua::create(nullptr), "UISelYaShua", why); }},
+        {"UISelPhone", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelPhone::create(nullptr), "UISelPhone", why); }},
+        {"UISelMoPing", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelMoPing::create(nullptr), "UISelMoPing", why); }},
+        {"UISelYagu", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelYagu::create(nullptr), "UISelYagu", why); }},
+        {"UISelTeeth", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelTeeth::create(nullptr), "UISelTeeth", why); }},
+        {"UITianChongQi", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UITianChongQi::create(nullptr), "UITianChongQi", why); }},
     };
     return table;
 }

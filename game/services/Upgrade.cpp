@@ -26,6 +26,8 @@ struct Settings {
     std::function<void()> reloader;
     std::string versionFileUrl = onServer(kUpdateServer, "version.json");
     std::string packageUrl = onServer(kUpdateServer, "package.zip");
+    engine::AssetsManager::TransferLimits limits;
+    std::uint64_t maxPackageBytes = engine::AssetsManager::kDefaultMaxPackageBytes;
 };
 
 Settings& settings() {
@@ -61,6 +63,11 @@ void Upgrade::setServer(const std::string& server) {
 
 bool Upgrade::hasServer() { return !settings().versionFileUrl.empty(); }
 
+void Upgrade::setTransferLimits(const engine::AssetsManager::TransferLimits& limits, std::uint64_t maxPackageBytes) {
+    settings().limits = limits;
+    settings().maxPackageBytes = maxPackageBytes;
+}
+
 void Upgrade::init() {
     initDownloadDir();  // content an earlier update brought stays in use
     reloadContent();
@@ -95,6 +102,8 @@ engine::AssetsManager* Upgrade::getAssetsManager() {
         assetsManager_->setDelegate(this);
         assetsManager_->setConnectionTimeout(kConnectionTimeoutSeconds);
         assetsManager_->setVersionKey(kVersionKey);
+        assetsManager_->setTransferLimits(settings().limits);
+        assetsManager_->setMaxPackageBytes(settings().maxPackageBytes);
     }
     return assetsManager_.get();
 }

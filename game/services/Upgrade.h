@@ -26,6 +26,8 @@ public:
     // package.zip; "" for none.
     static void setServer(const std::string& server);
     static bool hasServer();
+    // How long and how slow a transfer may be, and how large the package (tests make them small).
+    static void setTransferLimits(const engine::AssetsManager::TransferLimits& limits, std::uint64_t maxPackageBytes);
 
     void init();  // initDownloadDir, reload the content, upgrade when a server is set
     void initDownloadDir();

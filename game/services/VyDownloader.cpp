@@ -109,7 +109,7 @@ VyDownloader* VyDownloader::downloadFile(const char* url, const char* fileName, 
     http.onResponse = [serial](const engine::HttpResponse& response) {
         onResponse(serial, response.succeeded, response.body);
     };
-    engine::HttpClient::getInstance().send(std::move(http));
+    download->engineId_ = engine::HttpClient::getInstance().send(std::move(http));
     return download;
 }
 
@@ -152,6 +152,7 @@ void VyDownloader::cancelDownload(VyDownloader* download) {
     if (index < 0)
         return;
     keep = r.downloads[static_cast<std::size_t>(index)];
+    engine::HttpClient::getInstance().cancel(keep->engineId_);
     r.downloads.erase(static_cast<std::size_t>(index));
 }
 
@@ -159,6 +160,8 @@ void VyDownloader::cancelAllDownloader() {
     engine::RetainVector<VyDownloader> cancelled;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
+    for (VyDownloader* download : r.downloads)
+        engine::HttpClient::getInstance().cancel(download->engineId_);
     cancelled.swap(r.downloads);
 }
 
@@ -173,6 +176,7 @@ void VyDownloader::checkTimeOutList(float dt) {
             if (r.downloads[i]->elapsed_ < r.downloads[i]->timeout_)
                 continue;
             overdue = r.downloads[i];
+            engine::HttpClient::getInstance().cancel(overdue->engineId_);
             r.downloads.erase(i);
             break;
         }

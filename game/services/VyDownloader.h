@@ -38,5 +38,6 @@ private:
     VyCallback callback_;
     float timeout_ = 30.0f;
     float elapsed_ = 0.0f;
-    std::uint64_t serial_ = 0;  // names the download to the engine's client
+    std::uint64_t serial_ = 0;
+    unsigned long long engineId_ = 0;  // the engine client's request, aborted when this one is dropped  // names the download to the engine's client
 };

@@ -72,7 +72,7 @@ void VyNetwork::send(VyNetwork* request) {
     http.onResponse = [serial](const engine::HttpResponse& response) {
         onResponse(serial, response.succeeded, response.body);
     };
-    engine::HttpClient::getInstance().send(std::move(http));
+    request->engineId_ = engine::HttpClient::getInstance().send(std::move(http));
 }
 
 void VyNetwork::onResponse(std::uint64_t serial, bool succeeded, const std::string& body) {
@@ -99,6 +99,8 @@ void VyNetwork::cancelRequestByTag(int tag) {
     for (std::size_t i = r.requests.size(); i-- > 0;) {
         if (r.requests[i]->tag_ != tag)
             continue;
+        // A dropped request's transfer is aborted too, so it cannot hold a connection open.
+        engine::HttpClient::getInstance().cancel(r.requests[i]->engineId_);
         cancelled.pushBack(r.requests[i]);
         r.requests.erase(i);
     }
@@ -115,6 +117,7 @@ void VyNetwork::checkTimeOutList(float dt) {
             if (r.requests[i]->elapsed_ < r.requests[i]->timeout_)
                 continue;
             overdue = r.requests[i];
+            engine::HttpClient::getInstance().cancel(overdue->engineId_);
             r.requests.erase(i);
             break;
         }

@@ -53,4 +53,5 @@ private:
     float elapsed_ = 0.0f;
     // Names the request to the engine's client: a freed object's address can come back.
     std::uint64_t serial_ = 0;
+    unsigned long long engineId_ = 0;  // the engine client's request, aborted when this one is dropped
 };

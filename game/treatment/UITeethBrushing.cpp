@@ -32,6 +32,14 @@ const Stroke kStrokes[] = {
 
 void playEffect(const char* file) { engine::Audio::get().playEffect(file); }
 
+// The brush in the hand shows what it is: the black prop's question mark stays on the bar.
+void showBrush(engine::Node* icon, const std::string& frame) {
+    if (engine::Node* mark = icon->getChildByName("Sprite_WenHao"))
+        mark->removeFromParent();
+    treatment::showFrame(icon, frame);
+    icon->setColor(kWhite);
+}
+
 }  // namespace
 
 void UITeeth::selYaShuaProp() {
@@ -69,9 +77,8 @@ void UITeeth::createYaShuaAnimate() {
     TRTeethData::getInstance()->setHuliItemStutas("dj_ys", true);
     createRoleCryAnimate(true);
     engine::Node* icon = dragIcon_;
-    treatment::showFrame(icon, "dj_ys01.png");
+    showBrush(icon, "dj_ys01.png");
     icon->setRotation(90);
-    icon->setColor(kWhite);
     if (engine::Node* prop = getTargetProp("dj_ys"))
         prop->setColor(kWhite);
     const engine::Size size = icon->getContentSize();
@@ -117,8 +124,7 @@ void UITeeth::createMaTingBaAnimate() {
     loadSheet("Prop/bazi");
     createRoleCryAnimate(true);
     engine::Node* icon = dragIcon_;
-    treatment::showFrame(icon, "dj_bz01.png");
-    icon->setColor(kWhite);
+    showBrush(icon, "dj_bz01.png");
     icon->setScale(3);
     icon->setPosition(convertToNodeSpace(teethPanelPosition() + engine::Vec2(0, 90)));
     icon->runAction(engine::Sequence::create(
@@ -147,8 +153,7 @@ void UITeeth::createShuaziAnimate() {
     loadSheet("Prop/shuazi");
     createRoleCryAnimate(true);
     engine::Node* icon = dragIcon_;
-    treatment::showFrame(icon, "dj_sz01.png");
-    icon->setColor(kWhite);
+    showBrush(icon, "dj_sz01.png");
     icon->setLocalZOrder(1);
     const engine::Vec2 panel = teethPanelPosition();
     engine::Retained<engine::ParticleSystem> dust(engine::ParticleSystem::create("Particle/ShuaZi.plist"));

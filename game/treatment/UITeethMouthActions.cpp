@@ -6,7 +6,6 @@
 #include "game/treatment/UITeeth.h"
 
 #include "game/data/TRTeethData.h"
-#include "game/treatment/TreatmentNodes.h"
 
 bool UITeeth::startMouthAction(const std::string& propName, const engine::Vec2& position) {
     if (propName == "dj_ys")

@@ -99,7 +99,7 @@ void UITeeth::createChuiziAnimate() {
             bolt->setName("Sprite_Lightning");
             bolt->setOpacity(0);
             bolt->setPosition(convertToNodeSpace(worldPositionOf(image)));
-            addChild(bolt, 2);
+            addChild(bolt, 3);  // above the flying teeth, so the bolts draw together
             const float direction = static_cast<float>(kKnockDirection[number - 1]);
             bolt->runAction(engine::Sequence::create(
                 {engine::DelayTime::create(static_cast<float>(b) * 0.15f), engine::CallFunc::create([this, bolt, number, direction] {

@@ -25,7 +25,10 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     gametest::HeadlessGame game;
     Autoplay bot(Autoplay::standardSteps());
     const std::vector<std::string> lines = play(game, bot);
-    ASSERT_FALSE(bot.failed()) << bot.failure();
+    std::string last;
+    for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+        last += "\n" + lines[i];
+    ASSERT_FALSE(bot.failed()) << bot.failure() << last;
     EXPECT_TRUE(bot.finished());
     // One line per step, plus the lines of the actions inside a step (indented, no "NN/MM").
     const std::string ofAll = "/" + std::to_string(bot.stepCount()) + " ";

@@ -187,4 +187,37 @@ TEST_F(ProgramTest, AutoplayPlaysThroughThePatientSelectionAndExitsZero) {
     EXPECT_TRUE(selectionPicture);
 }
 
+// The microscope bought in the store: the dwarf's treatment opens it and its air blower glides
+// the lens over the iced tooth; the picture of that moment is saved.
+TEST_F(ProgramTest, AnUnlockedMicroscopeShowsItsLensOverTheIcedTooth) {
+    // A first launch writes the defaults; the purchase comes after it.
+    write("launch.txt", "wait 1\n");
+    ASSERT_EQ(play("data", "--script launch.txt"), 0) << read("err.txt");
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    ASSERT_TRUE(store.open(dir_ + "/data/progress.sqlite"));
+    store.setIntegerForKey("XianWJ", 1);
+    store.close();
+    write("lens.txt",
+          "seed 4\n"
+          "wait 6\n"
+          "open UITeeth:5\n"
+          "wait 1\n"
+          "tap 320 480\n"
+          "wait 0.5\n"
+          "tap Img_Light\n"
+          "wait 3\n"
+          "drag dj_xwj 320 540\n"
+          "wait 2\n"
+          "expect-dialog UIXianWeiJing\n"
+          "drag dj_dcf 200 300\n"
+          "wait 0.3\n"
+          "shot lens.png\n"
+          "wait 4\n"
+          "back\n"
+          "wait 1\n"
+          "expect-screen UITeeth\n");
+    ASSERT_EQ(play("data", "--script lens.txt"), 0) << read("err.txt") << read("out.txt");
+    EXPECT_GT(fs::file_size(dir_ + "/lens.png"), 0u);
+}
+
 }  // namespace

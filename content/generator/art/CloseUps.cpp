@@ -308,6 +308,29 @@ void hairDryer(cairo_t* cr, const ArtArgs& a) {
     cairo_restore(cr);
 }
 
+// The lens that looks into the mouth: a gold rim and handle around clear glass, faintly tinted
+// so it still counts as part of the lens where the darkness is cut away.
+void lens(cairo_t* cr, const ArtArgs& a) {
+    const double w = a.width, h = a.height, r = std::min(w, h) * 0.34, cx = w * 0.42, cy = h * 0.42;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, kPi / 4);
+    roundedRectPath(cr, r * 0.95, -r * 0.16, r * 0.75, r * 0.32, r * 0.12);
+    shadeShape(cr, palette::kCancel);
+    cairo_restore(cr);
+    circlePath(cr, cx, cy, r * 0.9);
+    setColour(cr, withAlpha(hex("#DDF3FF"), 0.12));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_arc_negative(cr, cx, cy, r * 0.86, 2 * kPi, 0);
+    cairo_close_path(cr);
+    shadeShape(cr, palette::kGold, 2.5);
+    ellipsePath(cr, cx - r * 0.45, cy - r * 0.45, r * 0.16, r * 0.09);
+    setColour(cr, withAlpha(palette::kWhite, 0.7));
+    cairo_fill(cr);
+}
+
 // The shelf the microscope's three tools stand on.
 void toolShelf(cairo_t* cr, const ArtArgs& a) {
     drawPanel(cr, 6, 6, a.width - 12, a.height - 16, 26, withAlpha(palette::kPanel, 0.92), palette::kPanelBorder, 6);
@@ -325,6 +348,7 @@ void registerCloseUpArt(ArtTable& table) {
     table["plaquePatch"] = plaquePatch;
     table["hairDryer"] = hairDryer;
     table["toolShelf"] = toolShelf;
+    table["lens"] = lens;
 }
 
 }  // namespace contentgen

@@ -78,25 +78,18 @@ void drop(cairo_t* cr, const ArtArgs& a) {
     shadeShape(cr, colour, 2.5);
 }
 
-// A blob of white filling paste; "seed" varies its bumps.
+// A dab of filling paste: three round lumps, "seed" turns them.
 void paste(cairo_t* cr, const ArtArgs& a) {
     const double w = a.width, h = a.height;
     const int seed = getInt(a.params, "seed", 1);
     const Colour colour = hex(getString(a.params, "colour", "#FFFDF5").c_str());
-    cairo_new_path(cr);
-    const int bumps = 7;
-    for (int i = 0; i <= bumps; ++i) {
-        const double t = 2 * kPi * i / bumps;
-        const double r = 0.5 + 0.08 * ((seed * 7 + i * 3) % 5) / 4.0;
-        const double x = w / 2 + (w / 2 - 4) * r * 1.7 * std::cos(t) / 1.7;
-        const double y = h / 2 + (h / 2 - 4) * r * 1.7 * std::sin(t) / 1.7;
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
+    const double turn = seed * 1.3;
+    const double r = std::min(w, h) * 0.27;
+    for (int i = 0; i < 3; ++i) {
+        const double t = turn + i * 2 * kPi / 3;
+        circlePath(cr, w / 2 + std::cos(t) * r * 0.55, h / 2 + std::sin(t) * r * 0.45, r * (1 - 0.1 * i));
+        shadeShape(cr, colour, 2);
     }
-    cairo_close_path(cr);
-    shadeShape(cr, colour, 2);
 }
 
 }  // namespace

@@ -182,6 +182,33 @@ TEST_F(HttpClientTest, SlowServerDoesNotHoldUpOtherRequests) {
     EXPECT_TRUE(nettest::pumpUntil([this] { scheduler.update(0.0f); }, [&] { return slowDone; }));
 }
 
+// A cancelled request is aborted in the worker: its callback never runs, and its connection
+// is closed while the server still holds it (the server's write then fails).
+TEST_F(HttpClientTest, CancelledRequestsAreAbortedAndNeverAnswer) {
+    bool cancelledAnswered = false;
+    HttpRequest held;
+    held.url = server.url("/slow");
+    held.onResponse = [&cancelledAnswered](const HttpResponse&) { cancelledAnswered = true; };
+    const HttpClient::RequestId id = client.send(std::move(held));
+    EXPECT_NE(id, 0u);
+    ASSERT_TRUE(server.waitForHeld(1));
+    client.cancel(id);
+    client.cancel(id);       // twice: nothing more happens
+    client.cancel(id + 99);  // an id never given: nothing happens
+
+    HttpRequest next;
+    next.url = server.url("/echo");
+    const std::optional<HttpResponse> answer = roundTrip(std::move(next));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->succeeded);
+    server.release();
+    for (int i = 0; i < 50; ++i) {
+        scheduler.update(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(cancelledAnswered);
+}
+
 TEST_F(HttpClientTest, ShutdownWithRequestsInFlightNeitherWaitsNorAnswers) {
     int answers = 0;
     {

@@ -114,6 +114,17 @@ public:
         std::lock_guard lock(mutex_);
         return lines_;
     }
+    std::vector<std::string> linesContaining(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const std::string& line : lines())
+            if (line.find(text) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
 
 private:
     mutable std::mutex mutex_;

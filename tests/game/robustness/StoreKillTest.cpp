@@ -132,8 +132,15 @@ TEST(StoreUnderKills, EveryReportedChangeSurvivesFiftyKillsAndTheStoreOpensClean
         Child child = start(dir.path());
         ASSERT_GT(child.pid, 0);
         const double killAt = moment(random);
-        readUntil(child, Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(killAt)),
-                  [](const std::string&) { return false; });
+        if (killAt < flowSeconds) {
+            readUntil(child, Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(killAt)),
+                      [](const std::string&) { return false; });
+        } else {
+            // Past the end of the changes: waited for, so a machine slower now than during the
+            // first run still gets its kills after the treatment.
+            readUntil(child, Clock::now() + std::chrono::seconds(120),
+                      [](const std::string& text) { return text.find("flow done") != std::string::npos; });
+        }
         kill9(child);
         ASSERT_EQ(child.text.find("failed"), std::string::npos) << child.text;
 

@@ -222,4 +222,61 @@ TEST_F(MouthActions, LeavingWhileAClosedUpIsOpenLeavesNothingBehind) {
     EXPECT_FALSE(game.dialogUp("UIShaJun"));
 }
 
+// The vampire's third bar has the probe; his mouth there has two sore gum spots.
+TEST_F(MouthActions, TheProbeHealsTheSpotItWasUsedOnAndASpotGoneMeanwhileRemovesNothing) {
+    open(2, 2);
+    drop("dj_tz", "Img_Pul_0");
+    game.step(0.8 + 1.6);
+    ASSERT_TRUE(game.dialogUp("UIPulpitis"));
+    game.step(0.5);
+    const engine::Vec2 area = GameProbe::centreOf(game.find("Panel_Touch"));
+    GameProbe::touchDown(area);
+    game.frames(1);
+    GameProbe::touchUp(area);
+    game.step(8.6 + kFlyBack);
+    EXPECT_EQ(scene()->findRoleOptional("Img_Pul_0"), nullptr);
+    EXPECT_NE(scene()->findRoleOptional("Img_Pul_1"), nullptr);
+    EXPECT_FALSE(done("dj_tz"));
+
+    drop("dj_tz", "Img_Pul_1");
+    game.step(0.8 + 1.6);
+    ASSERT_TRUE(game.dialogUp("UIPulpitis"));
+    scene()->findRoleOptional("Img_Pul_1")->setName("Img_Pul_9");  // the spot is not the one reported any more
+    game.step(0.5);
+    GameProbe::touchDown(area);
+    game.frames(1);
+    GameProbe::touchUp(area);
+    game.step(8.6 + kFlyBack);
+    EXPECT_NE(scene()->findRoleOptional("Img_Pul_9"), nullptr);
+    EXPECT_FALSE(done("dj_tz"));
+    EXPECT_EQ(scene()->getDragIcon(), nullptr);
+}
+
+// The girl's second bar: the magnifier and the spray against her germs.
+TEST_F(MouthActions, TheSprayWaitsForTheMagnifierAndOnceTheGermsAreGoneOnlyFliesHome) {
+    open(1, 1);
+    ASSERT_NE(scene()->getXijunLayout(), nullptr);
+    drop("dj_pwj", "Panel_Hit_0");
+    game.step(kFlyBack);
+    EXPECT_EQ(scene()->getDragIcon(), nullptr);
+    EXPECT_FALSE(game.dialogUp("UIShaJun"));
+
+    drop("dj_nkj01", "Panel_Hit_0");
+    game.step(6.1 + kFlyBack);
+    drop("dj_pwj", "Panel_Hit_0");
+    game.step(0.8 + 1.5);
+    ASSERT_NE(scene()->getDragIcon(), nullptr);
+    EXPECT_GT(scene()->getDragIcon()->getChildrenCount(), 0u) << "the mist is on the spray";
+    game.step(1.6);
+    killGerms();
+    EXPECT_TRUE(done("dj_pwj"));
+    EXPECT_EQ(scene()->getXijunLayout(), nullptr);
+    game.step(kFlyBack);
+    drop("dj_pwj", "Panel_Hit_0");
+    game.step(0.1);
+    EXPECT_FALSE(game.dialogUp("UIShaJun"));
+    game.step(kFlyBack);
+    EXPECT_EQ(scene()->getDragIcon(), nullptr);
+}
+
 }  // namespace

@@ -32,6 +32,15 @@ const FrameSize kFrames[] = {
     {"dj_yg.png", 60, 60},         {"dj_xsg.png", 60, 60},      {"help_dj_zt01.png", 200, 60},
     {"help_dj_yksj.png", 200, 60}, {"help_dj_qz.png", 200, 60}, {"help_dj_yg.png", 200, 60},
     {"help_dj_xsg.png", 200, 60},
+    // what the tooth actions show
+    {"dj_mfp.png", 60, 60},        {"dj_cz.png", 60, 60},       {"dj_tcq.png", 60, 60},
+    {"dj_nz01.png", 60, 60},       {"dj_gou.png", 60, 60},      {"dj_mian.png", 60, 60},
+    {"dj_mfp01.png", 60, 60},      {"dj_qz01.png", 60, 60},     {"dj_nz03.png", 60, 60},
+    {"dj_nz02.png", 60, 60},       {"dj_zt01_01.png", 20, 20},  {"dj_yksj01_01.png", 20, 20},
+    {"tooth_duan.png", 50, 60},    {"crack.png", 20, 20},       {"gou.png", 20, 20},
+    {"leaf.png", 20, 20},          {"yg_02.png", 300, 40},      {"effect_shandian_1.png", 30, 60},
+    {"ya_up_4_2.png", 50, 60},     {"ya_up_4_3.png", 50, 60},   {"ya_down_8_5.png", 50, 60},
+    {"ya_down_8_6.png", 50, 60},
 };
 
 std::string sheet() {
@@ -103,6 +112,13 @@ std::string prop(const std::string& name, float x, const std::string& children =
     return image(name, name + ".png", x, 60, extra);
 }
 
+std::string toothToolsLayout() {
+    return layout(R"({"kind": "Panel", "name": "Panel_PropBar", "size": [1280, 120], "children": [)" +
+                  prop("dj_mfp", 80, R"({"kind": "Sprite", "name": "Sprite_WenHao", "image": {"frame": "wenhao.png"}, "position": [36, 36]})") +
+                  ", " + prop("dj_cz", 240) + ", " + prop("dj_tcq", 400) + ", " + prop("dj_nz01", 560) + ", " +
+                  prop("dj_yg", 720) + ", " + prop("dj_gou", 880) + ", " + prop("dj_mian", 1040) + "]}");
+}
+
 std::string propLayout() {
     return layout(R"({"kind": "Panel", "name": "Panel_PropBar", "size": [1280, 120], "children": [)" +
                   prop("dj_zt01", 80) + ", " +
@@ -122,19 +138,25 @@ std::string tooth(int id, const std::vector<std::pair<const char*, const char*>>
 
 }  // namespace
 
-void writeFixture(const gametest::ScratchDir& dir, const RoleLayoutOptions& role) {
+void writeFixture(const gametest::ScratchDir& dir, const RoleLayoutOptions& role, FixtureBar bar) {
     const std::filesystem::path texture = dir / "ImgRes/Fixture.png";
     std::filesystem::create_directories(texture.parent_path());
     std::filesystem::copy_file(DENTIST_RESOURCES_DIR "/ImgRes/UICommon.png", texture,
                                std::filesystem::copy_options::overwrite_existing);
     dir.write("ImgRes/Fixture.plist", sheet());
     dir.write("UIRole_Boy.csb", roleLayout(role));
+    const std::string teeth =
+        bar == FixtureBar::Standard
+            ? "[" + tooth(1, {{"Hole_Teeth", "hole.png"}}) + ", " +
+                  tooth(2, {{"Stone_Teeth", "tooth_stone.png"}, {"Skew_Teeth", "tooth_skew.png"}}) + ", " +
+                  tooth(3, {{"Hole_Teeth", "hole.png"}}) + ", " + tooth(4, {{"Stain_Teeth", "stain.png"}}) + "]"
+            : "[" + tooth(1, {{"Duan_Teeth", "tooth_duan.png"}, {"Crcaks_Teeth", "crack.png"}}) + ", " +
+                  tooth(2, {{"Stone_Teeth", "tooth_stone.png"}}) + ", " +
+                  tooth(3, {{"Duan_Teeth", "tooth_duan.png"}, {"Skew_Teeth", "tooth_skew.png"}}) + ", " +
+                  tooth(4, {{"Skew_Teeth", "tooth_skew.png"}, {"Gou_Teeth", "gou.png"}}) + "]";
     for (int v = 0; v < 4; ++v) {
-        dir.write("UIProp_Boy_" + std::to_string(v) + ".csb", propLayout());
-        dir.write("Config/Data_Boy_" + std::to_string(v) + ".json",
-                  "[" + tooth(1, {{"Hole_Teeth", "hole.png"}}) + ", " +
-                      tooth(2, {{"Stone_Teeth", "tooth_stone.png"}, {"Skew_Teeth", "tooth_skew.png"}}) + ", " +
-                      tooth(3, {{"Hole_Teeth", "hole.png"}}) + ", " + tooth(4, {{"Stain_Teeth", "stain.png"}}) + "]");
+        dir.write("UIProp_Boy_" + std::to_string(v) + ".csb", bar == FixtureBar::Standard ? propLayout() : toothToolsLayout());
+        dir.write("Config/Data_Boy_" + std::to_string(v) + ".json", teeth);
         dir.write("Config/Data_Mouth_" + std::to_string(v) + ".json",
                   R"([{"Name": "Boy", "XiJun": 1, "KuiYang": 1, "YaYin": 0, "KouShui": 0, "Shui": 1}])");
     }

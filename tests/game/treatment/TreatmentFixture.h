@@ -18,7 +18,16 @@ struct RoleLayoutOptions {
     bool arrows = true;   // "Panel_Tishi"
 };
 
-void writeFixture(const gametest::ScratchDir& dir, const RoleLayoutOptions& role = {});
+// Which bar and teeth the patient has.
+enum class FixtureBar {
+    // The teeth above; page 0 drill, handpiece (unknown), pliers (locked), brush; page 1 braces, suction.
+    Standard,
+    // Tooth 1 broken and cracked, 2 tartar, 3 broken and crooked, 4 crooked with a hooked bit;
+    // page 0 magic bottle (unknown), hammer, filler, tweezers; page 1 braces, hook, swab.
+    ToothTools,
+};
+
+void writeFixture(const gametest::ScratchDir& dir, const RoleLayoutOptions& role = {}, FixtureBar bar = FixtureBar::Standard);
 
 // World positions of the fixture's parts.
 constexpr float kToothY = 480;
