@@ -31,6 +31,17 @@ function(dentist_test name)
   target_compile_definitions(test_${name} PRIVATE
     DENTIST_RESOURCES_DIR="${DENTIST_RESOURCES_DIR}"
     DENTIST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # A sanitizer tree's tests carry their own settings (leak checks, the suppressions), so
+  # `ctest --test-dir build/asan` runs them as the preset does.
+  set(environment ${ARG_ENVIRONMENT})
+  if(DENTIST_SANITIZE)
+    list(APPEND environment
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  # The gtest names (readable for every parameterised case) are the CTest names: no printed
+  # parameter values, which for a struct are raw bytes that change from build to build.
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

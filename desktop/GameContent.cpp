@@ -15,6 +15,7 @@
 #include "game/play/InputRecorder.h"
 #include "game/play/Monkey.h"
 #include "game/play/ScriptRunner.h"
+#include "game/services/Upgrade.h"
 #include "game/services/VyBaseManagement.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopVideoPlugin.h"
@@ -65,7 +66,21 @@ bool isPictureName(const std::string& file) {
 
 GameContent::GameContent(Options options) : options_(std::move(options)) {}
 
-GameContent::~GameContent() = default;
+GameContent::~GameContent() {
+    if (logFileSink_)
+        engine::removeLogSink(logFileSink_);
+}
+
+void GameContent::openLogFile() {
+    const fs::path file = fs::path(engine::FileUtils::getInstance().getWritablePath()) / "dentist.log";
+    auto out = std::make_shared<std::ofstream>(file, std::ios::binary | std::ios::trunc);
+    if (!*out) {
+        complain("dentist: cannot write the log " + file.string());
+        return;
+    }
+    // Flushed line by line, so a run that ends badly leaves its last words.
+    logFileSink_ = engine::addLogSink([out](const std::string& line) { *out << line << '\n' << std::flush; });
+}
 
 void GameContent::fail(const std::string& message) {
     complain(message);
@@ -89,6 +104,13 @@ bool GameContent::prepareDataDir() {
         complain("dentist: cannot make the data folder " + dir + ": " + error.message());
         return false;
     }
+    // A folder that is there but takes no files would lose the progress: say so now.
+    const fs::path probe = fs::path(dir) / ".dentist-write-test";
+    if (!std::ofstream(probe, std::ios::binary | std::ios::trunc)) {
+        complain("dentist: cannot write in the data folder " + dir + "; choose another with --data-dir");
+        return false;
+    }
+    fs::remove(probe, error);
     engine::FileUtils::getInstance().setWritablePath(dir);
     return true;
 }
@@ -192,6 +214,7 @@ bool GameContent::start(const Platform& platform) {
     }
     if (!prepareDataDir())
         return false;
+    openLogFile();
     std::string language = options_.language;
     if (language.empty())
         language = languageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
@@ -211,6 +234,8 @@ bool GameContent::start(const Platform& platform) {
         launch.seed = static_cast<long>(std::time(nullptr));  // the recording must name it
     // Played runs repeat only on the content they were made with: no update from the server.
     launch.contentUpdate = options_.script.empty() && !options_.autoplay && !options_.monkey;
+    if (options_.updateServer)
+        Upgrade::setServer(*options_.updateServer);
     GameApp::getInstance()->applicationDidFinishLaunching(launch);
     launched_ = true;
 
@@ -219,6 +244,7 @@ bool GameContent::start(const Platform& platform) {
         platform_.setTitle(name.empty() ? "Dentist" : name);
 
     overlay_ = host::DesktopHostOverlay::create(*host_, *videos_);
+    coverProbe();
 
     if (!options_.record.empty() && !startRecording(*launch.seed))
         return false;
@@ -275,6 +301,17 @@ bool GameContent::start(const Platform& platform) {
     return true;
 }
 
+// Scripts and the bot see what a player sees: a tap by name under the host's overlay fails.
+void GameContent::coverProbe() {
+    GameProbe::setHostCover([this]() -> std::string {
+        if (videos_ && videos_->getPlaying() != host::DesktopVideoPlugin::Network::None)
+            return "the rewarded video";
+        if (host_ && host_->isInterstitialShown())
+            return "the interstitial advertisement";
+        return "";
+    });
+}
+
 bool GameContent::makeHost() {
     host_ = std::make_unique<host::DesktopHost>();  // reads its settings from the data folder
     for (const std::string& setting : options_.online) {
@@ -295,6 +332,7 @@ bool GameContent::makeHost() {
 }
 
 void GameContent::dropHost() {
+    GameProbe::setHostCover(nullptr);
     if (overlay_.get())
         overlay_->removeFromParent();
     overlay_.reset();
@@ -319,6 +357,17 @@ bool GameContent::startGallery() {
     if (gallery_.empty()) {
         complain(options_.gallery + ": the list has no entries");
         return false;
+    }
+    if (options_.galleryParts > 1) {
+        std::vector<GalleryEntry> part;
+        for (std::size_t i = 0; i < gallery_.size(); ++i)
+            if (static_cast<int>(i % static_cast<std::size_t>(options_.galleryParts)) == options_.galleryPart)
+                part.push_back(gallery_[i]);
+        gallery_ = std::move(part);
+        if (gallery_.empty()) {
+            done_ = true;  // a part beyond the list's length: nothing to picture
+            return true;
+        }
     }
     std::error_code failure;
     fs::create_directories(options_.screenshots, failure);
@@ -356,6 +405,7 @@ bool GameContent::beginGalleryEntry() {
     GameApp::getInstance()->applicationDidFinishLaunching(launch);
     launched_ = true;
     overlay_ = host::DesktopHostOverlay::create(*host_, *videos_);
+    coverProbe();
     script_ = std::make_unique<ScriptRunner>();
     std::string error;
     script_->load(entry.script(), &error);  // checked when the list was read

@@ -46,6 +46,7 @@ public:
 
 private:
     bool prepareDataDir();
+    void openLogFile();  // every log line of the run into DATA/dentist.log
     bool readScript();
     bool startRecording(long seed);
     void saveRecording();
@@ -55,6 +56,7 @@ private:
     void relaunchGame();  // after the player left the game, for the monkey
     bool makeHost();      // the desktop host and its videos on the writable folder as it is now
     void dropHost();
+    void coverProbe();
     bool startGallery();
     void stepGallery();
     bool beginGalleryEntry();  // a fresh install in its own folder, playing the next entry
@@ -82,6 +84,7 @@ private:
     bool minimised_ = false;
     int exitCode_ = 0;
     std::shared_ptr<int> failedPictures_ = std::make_shared<int>(0);
+    int logFileSink_ = 0;
 
     // --gallery: the entries, the next one to play, and the folder fresh installs go into.
     std::vector<GalleryEntry> gallery_;

@@ -127,6 +127,26 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.screenshots, e); }},
         {"--gallery", "LIST", "headless: picture every screen of LIST (scripts/gallery.txt) into the --screenshots folder, each on a fresh install",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.gallery, e) && flag(o.headless); }},
+        {"--gallery-part", "K/N", "with --gallery: only every N-th entry from the K-th (0 <= K < N), so N runs share the list",
+         [](Options& o, const std::string& v, std::string& e) {
+             const std::size_t slash = v.find('/');
+             long part = -1, parts = 0;
+             std::string ignored;
+             if (slash == std::string::npos || !readPositive(v.substr(slash + 1), parts, ignored) ||
+                 (v.substr(0, slash) != "0" && !readPositive(v.substr(0, slash), part, ignored)) || parts > 1000) {
+                 e = "expects K/N with 0 <= K < N, not \"" + v + "\"";
+                 return false;
+             }
+             if (v.substr(0, slash) == "0")
+                 part = 0;
+             if (part < 0 || part >= parts) {
+                 e = "expects K/N with 0 <= K < N, not \"" + v + "\"";
+                 return false;
+             }
+             o.galleryPart = static_cast<int>(part);
+             o.galleryParts = static_cast<int>(parts);
+             return true;
+         }},
         {"--online", "KEY=VALUE", "override a setting of the desktop host for this run (repeatable)",
          [](Options& o, const std::string& v, std::string& e) { return readSetting(v, o.online, e); }},
         {"--frames", "N", "run N frames, then exit (headless: 1/60 s each, as fast as possible)",
@@ -135,6 +155,17 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.screenshot, e); }},
         {"--size", "WxH", "the window or headless surface in pixels (headless default 640x960); any shape: the game keeps a phone's",
          [](Options& o, const std::string& v, std::string& e) { return parseSize(v, o.width, o.height, e); }},
+        {"--update-server", "URL", "ask this content server for updates (e.g. http://127.0.0.1:8765, tools/contentserver); default: none",
+         [](Options& o, const std::string& v, std::string& e) {
+             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                 e = "expects an http:// or https:// address, not \"" + v + "\"";
+                 return false;
+             }
+             o.updateServer = v;
+             return true;
+         }},
+        {"--verbose", nullptr, "every log line on the terminal too (they always go to DATA/dentist.log)",
+         [](Options& o, const std::string&, std::string&) { return flag(o.verbose); }},
         {"--resources", "DIR", "read the game's resources from DIR instead of the built folder",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.resources, e); }},
     };

@@ -25,8 +25,11 @@ struct Options {
     long monkey = 0;  // events of the seeded random player (headless), then exit
     std::string screenshots;          // the bot saves a picture per step into this folder
     std::string gallery;              // the list of screens to picture into `screenshots`, one fresh install each
+    int galleryPart = 0, galleryParts = 1;  // --gallery-part K/N: only the entries whose index is K modulo N
     std::vector<std::string> online;  // KEY=VALUE overrides of the desktop host's settings
     int width = 0, height = 0;        // --size: the window or headless surface in pixels; 0 = default
+    std::optional<std::string> updateServer;  // the content server asked for updates; unset = the build's
+    bool verbose = false;             // every log line on the terminal, not only warnings and errors
 };
 
 // One command-line option. New options are one more entry in optionTable().

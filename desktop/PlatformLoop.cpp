@@ -3,6 +3,7 @@
 #include "desktop/InputMapper.h"
 #include "desktop/Launch.h"
 #include "desktop/Options.h"
+#include "desktop/Viewport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/mixer/MixerAudio.h"
 #include "engine/base/Log.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -34,10 +36,6 @@ using engine::log;
 
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 960;
-// The shapes a phone or tablet held upright can have: 3:4 (a tablet) to 9:19.5 (a tall phone).
-// A window of another shape shows the game in the largest such area, with bars beside it.
-constexpr float kWidestAspect = 3.0f / 4.0f;
-constexpr float kNarrowestAspect = 9.0f / 19.5f;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kLongestStep = 0.1f;  // a stalled window must not make the game jump
 
@@ -127,12 +125,7 @@ int runPlatform(const Options& options) {
     Director& director = *Director::getInstance();
     director.setFrameSize(context->getDrawableSize());
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedWidth);
-    director.setAspectLimits(kNarrowestAspect, kWidestAspect);
-    // The shape chosen at start holds for the run: a resized window scales the game within
-    // new bars, so a screen laid out for one height never meets another, and nothing jumps.
-    const engine::Rect startArea = director.getViewportRect();
-    const float startAspect = startArea.size.width / startArea.size.height;
-    director.setAspectLimits(startAspect, startAspect);
+    fixPhoneShape(director);
     director.setAnimationInterval(kFrameSeconds);
     director.setRenderer(renderer.get());
     director.setDrawEveryFrame(windowed);  // headless frames are drawn only when captured
@@ -143,7 +136,18 @@ int runPlatform(const Options& options) {
             engine::Audio::install(std::move(mixer));
     }
 
-    std::unique_ptr<Content> content = Content::create(options);
+    // Headless with nothing to play would run for ever, seen by nobody: the bot plays instead.
+    Options run = options;
+    const bool somethingToPlay = options.script.size() || options.autoplay || options.monkey || options.frames > 0 ||
+                                 options.screenshot.size() || options.gallery.size() || options.demo;
+    if (!windowed && !somethingToPlay) {
+        std::printf("dentist: %s, so it plays headless: the bot plays the game once through, one line per step "
+                    "(as --autoplay). --script FILE, --monkey N or --gallery LIST play otherwise; --help lists all.\n",
+                    options.headless ? "no window was asked for" : "there is no display");
+        std::fflush(stdout);
+        run.autoplay = true;
+    }
+    std::unique_ptr<Content> content = Content::create(run);
     Platform platform;
     platform.windowed = windowed;
     platform.capture = [&renderer](const std::string& file, std::string*, std::function<void(bool)> done) {

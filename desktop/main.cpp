@@ -1,5 +1,6 @@
 #include "desktop/Options.h"
 #include "desktop/PlatformLoop.h"
+#include "engine/base/Log.h"
 
 #include <cstdio>
 
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText(program).c_str(), stdout);
         return 0;
     }
+    // Routine notes go to DATA/dentist.log; the terminal keeps warnings and errors.
+    engine::setInfoToStderr(options.verbose);
     return desktop::runPlatform(options);
 }

@@ -17,6 +17,11 @@ namespace contentcheck {
 // Blank lines and lines starting with '#' are ignored.
 std::vector<std::string> checkScreen(const std::string& namesFile, const std::string& resourcesDir);
 
+// Every bitmap font (fonts/*.fnt) against every text of the text tables (Config/Text_*.json
+// and Config/Language_*.json, both languages, since a layout names one font for both): one
+// line per font and text that has characters the font lacks, naming them.
+std::vector<std::string> checkFontCoverage(const std::string& resourcesDir);
+
 // The screens with a names file in `namesDir`, sorted.
 std::vector<std::string> listScreens(const std::string& namesDir);
 

@@ -1,6 +1,7 @@
 // contentcheck <names dir> <Resources dir> [screen...]
 // Prints, per screen, every file, frame, layout node and text key that the built Resources
-// lack; exits 1 when anything is missing. Without screens it checks every names file.
+// lack; exits 1 when anything is missing. Without screens it checks every names file and that
+// every bitmap font holds every character of every text.
 #include "content/check/Checker.h"
 
 #include <cstdio>
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
         for (const std::string& line : missing)
             std::printf("  %s\n", line.c_str());
         problems += static_cast<int>(missing.size());
+    }
+    if (argc == 3) {
+        const std::vector<std::string> lacking = contentcheck::checkFontCoverage(argv[2]);
+        std::printf("fonts: %s\n", lacking.empty() ? "complete" : "MISSING");
+        for (const std::string& line : lacking)
+            std::printf("  %s\n", line.c_str());
+        problems += static_cast<int>(lacking.size());
     }
     return problems == 0 ? 0 : 1;
 }

@@ -28,7 +28,7 @@ struct Glyph {
 
 void selectFace(cairo_t* cr, bool cjk, double size) {
     if (cjk)
-        cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     else
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
@@ -47,16 +47,24 @@ void buildFont(GroupContext& context, const std::string& sourcePath, const std::
     std::set<char32_t> codes;
     for (char32_t c = 32; c < 127; ++c)
         codes.insert(c);
-    for (char32_t c : textTableCharacters(context.getSourceDir(), language, error))
-        codes.insert(c);
-    if (!error.empty()) {
-        context.fail(error);
-        return;
+    // Every text of either language: a label made in one language's font may be handed the
+    // other language's text (a layout names one font for both).
+    for (const char* table : {"English", "Chinese"}) {
+        for (char32_t c : textTableCharacters(context.getSourceDir(), table, error))
+            codes.insert(c);
+        if (!error.empty()) {
+            context.fail(error);
+            return;
+        }
     }
     Canvas scratch(1, 1, 1.0, true);
     cairo_t* cr = scratch.get();
     double ascent = 0, descent = 0;
+    // The line height is the language's own: the Latin font holds the Chinese characters only
+    // in case it is handed a Chinese text, and keeps its own tighter lines.
     for (bool cjk : {false, true}) {
+        if (cjk && language != "Chinese")
+            continue;
         selectFace(cr, cjk, sizePixels);
         cairo_font_extents_t extents;
         cairo_font_extents(cr, &extents);
@@ -121,7 +129,7 @@ void buildFont(GroupContext& context, const std::string& sourcePath, const std::
         cairo_fill(pc);
     }
     const std::string pageFile = fs::path(file).stem().string() + ".png";
-    std::string fnt = "info face=\"" + std::string(language == "Chinese" ? "WenQuanYi Micro Hei" : "DejaVu Sans") +
+    std::string fnt = "info face=\"" + std::string(language == "Chinese" ? "Noto Sans CJK SC" : "DejaVu Sans") +
                       "\" size=" + std::to_string(static_cast<int>(sizePixels)) +
                       " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline=" +
                       std::to_string(static_cast<int>(std::lround(outlinePixels))) + "\n";
@@ -173,7 +181,9 @@ std::vector<Group> makeFontGroups(const std::string& sourceDir, std::string& err
         const double outline = getNumber(entry, "outlinePoints", 3) * kContentScale;
         const int pageWidth = getInt(entry, "pageWidth", 512);
         Group group;
-        group.inputs = textTablePaths(sourceDir, language);
+        group.inputs = textTablePaths(sourceDir, "English");
+        for (const std::string& table : textTablePaths(sourceDir, "Chinese"))
+            group.inputs.push_back(table);
         group.run = [path, file, language, size, outline, pageWidth](GroupContext& context) {
             buildFont(context, path, file, language, size, outline, pageWidth);
         };

@@ -37,7 +37,7 @@ UP_TOOTH = (44, 60)
 DOWN_TOOTH = (40, 56)
 BAR_Y = 150          # centre of the prop shelf; the scene places the prop layout at (0, 90)
 PROP_Y = BAR_Y - 90  # props inside Panel_PropBar
-PROP_SIZE = 110
+PROP_SIZE = 130      # at the bar's 0.7 to 0.8 rest scale still over the 88-point touch minimum
 
 
 def r(v):
@@ -149,9 +149,9 @@ def role_layout(role):
         node("Panel", "Panel_Hit_1", size=[90, 100], anchor=[0.5, 0.5], position=[r(SALIVA[0]), r(SALIVA[1])]),
         node("Panel", "Panel_Tishi", size=[640, 960], position=[0, 0], children=arrows),
         node("Sprite", "Sprite_Prop_Bar", image=img("prop_bar.png"), position=[320, BAR_Y]),
-        node("Button", "Button_ChangeLeft", normal=img("page_left.png"), position=[34, BAR_Y], touchEnabled=True,
+        node("Button", "Button_ChangeLeft", normal=img("page_left.png"), position=[48, BAR_Y], touchEnabled=True,
              visible=False),
-        node("Button", "Button_ChangeRight", normal=img("page_right.png"), position=[606, BAR_Y], touchEnabled=True),
+        node("Button", "Button_ChangeRight", normal=img("page_right.png"), position=[592, BAR_Y], touchEnabled=True),
         node("Node", "Node_Light", position=[0, 0], children=[
             node("Sprite", "Sprite_Light", image=img("lamp.png"), position=[130, 768]),
             node("ImageView", "Img_Light", image=img("light_switch.png"), position=[62, 300], touchEnabled=True),
@@ -179,8 +179,10 @@ def prop_layout(bar):
             x = page * 640 + 96 + step * (k + 0.5)
             kids = []
             if name in LOCKED:
-                kids.append(node("Panel", "Panel_Lock", size=[PROP_SIZE, PROP_SIZE], position=[0, 0], children=[
-                    node("ImageView", "Img_Lock", image=img("prop_lock.png"), position=[PROP_SIZE - 26, 26])]))
+                # The locked look: the grey cover over the whole tool, its padlock in the middle.
+                kids.append(node("Panel", "Panel_Lock", image=img("prop_lock_cover.png"), size=[PROP_SIZE, PROP_SIZE],
+                                 position=[0, 0], children=[
+                    node("ImageView", "Img_Lock", image=img("prop_lock.png"), position=[PROP_SIZE / 2, PROP_SIZE / 2])]))
             if name in UNKNOWN:
                 kids.append(node("Sprite", "Sprite_WenHao", image=img("prop_wenhao.png"),
                                  position=[PROP_SIZE / 2, PROP_SIZE / 2]))
@@ -278,8 +280,8 @@ def treatment_sheet():
         frame("lamp.png", "lamp", (260, 170)), frame("light_switch.png", "lampSwitch", (96, 96)),
         frame("light_glow.png", "lampGlow", (560, 400)), frame("jt.png", "arrow", (36, 44)),
         frame("help_help.png", "hand", (110, 120)), frame("prop_bar.png", "propShelf", (640, 150)),
-        frame("page_left.png", "pageArrow", (64, 96), direction="left"),
-        frame("page_right.png", "pageArrow", (64, 96), direction="right"),
+        frame("page_left.png", "pageArrow", (88, 110), direction="left"),
+        frame("page_right.png", "pageArrow", (88, 110), direction="right"),
         frame("btn_huli.png", "button", (96, 100), colour="pink", icon="heart"),
     ]
     return {"page": [2048, 1024], "frames": fr}
@@ -288,7 +290,8 @@ def treatment_sheet():
 def role_sheet(index, role):
     fr = [frame("%s/face_%d.png" % (role, pose), "treatFace", FACE_SIZE, role=index, pose=pose) for pose in range(1, 6)]
     fr.append(frame(role + "/mouth_2.png", "gums", GUMS_SIZE, lips=LIPS[role], band=0.12))
-    return {"page": [1024, 2048], "frames": fr}
+    # Wide enough for the faces with the room the generator gives hair, hats and ears.
+    return {"page": [2048, 2048], "frames": fr}
 
 
 def props_sheet():
@@ -304,7 +307,8 @@ def props_sheet():
         frame("dj_nz03.png", "tool", (PROP_SIZE, PROP_SIZE), **tool("tweezers", rotate=8)),
         frame("dj_mfp01.png", "tool", (PROP_SIZE, PROP_SIZE), **tool("magicBottle", rotate=-35)),
         frame("dj_qz01.png", "pliers", (PROP_SIZE, PROP_SIZE)),
-        frame("prop_lock.png", "lock", (46, 52)),
+        frame("prop_lock.png", "lock", (64, 72)),
+        frame("prop_lock_cover.png", "lockCover", (PROP_SIZE, PROP_SIZE), lock=False, cover=True),
         frame("prop_wenhao.png", "label", (70, 80), text="?", fontSize=64, fill="gold"),
     ]
     # What the mouth props show while they work.

@@ -14,6 +14,7 @@ struct LogState {
     std::map<int, LogSink> sinks;
     int nextId = 1;
     bool toStderr = true;
+    bool infoToStderr = true;
 };
 
 LogState& state() {
@@ -23,20 +24,41 @@ LogState& state() {
 
 }  // namespace
 
-void log(const char* format, ...) {
+namespace {
+
+void write(bool info, const char* format, va_list args) {
     char buffer[2048];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     const std::string line(buffer);
 
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.toStderr)
+    if (s.toStderr && (!info || s.infoToStderr))
         std::fprintf(stderr, "%s\n", buffer);
     for (auto& [id, sink] : s.sinks)
         sink(line);
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(false, format, args);
+    va_end(args);
+}
+
+void logInfo(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(true, format, args);
+    va_end(args);
+}
+
+void setInfoToStderr(bool enabled) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.infoToStderr = enabled;
 }
 
 int addLogSink(LogSink sink) {

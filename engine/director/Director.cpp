@@ -65,26 +65,28 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     if (frameSize_.width <= 0 || frameSize_.height <= 0 || width <= 0 || height <= 0)
         return;
     viewport_ = {0, 0, frameSize_.width, frameSize_.height};
+    float aspect = frameSize_.width / frameSize_.height;  // of the shown area
     if (widestAspect_ > 0) {
-        // The largest centred area whose shape is within the limits; whole pixels, so the
-        // bars are crisp and a touch maps to the same point every time.
-        const float aspect = frameSize_.width / frameSize_.height;
+        // The largest centred area whose shape is within the limits, in whole pixels so the
+        // bars are crisp; the visible size follows the exact shape, not the rounded pixels.
         Size area = frameSize_;
-        if (aspect > widestAspect_)
+        if (aspect > widestAspect_) {
+            aspect = widestAspect_;
             area.width = std::max(1.0f, std::floor(frameSize_.height * widestAspect_));
-        else if (aspect < narrowestAspect_)
+        } else if (aspect < narrowestAspect_) {
+            aspect = narrowestAspect_;
             area.height = std::max(1.0f, std::floor(frameSize_.width / narrowestAspect_));
+        }
         viewport_ = {std::floor((frameSize_.width - area.width) / 2), std::floor((frameSize_.height - area.height) / 2),
                      area.width, area.height};
     }
-    const Size& area = viewport_.size;
     switch (policy) {
     case ResolutionPolicy::FixedWidth:
-        frameScale_ = area.width / width;
-        visibleSize_ = {width, area.height / frameScale_};
+        frameScale_ = viewport_.size.width / width;
+        visibleSize_ = {width, width / aspect};
         break;
     case ResolutionPolicy::ExactFit:
-        frameScale_ = area.width / width;
+        frameScale_ = viewport_.size.width / width;
         visibleSize_ = designSize_;
         break;
     }
@@ -111,9 +113,7 @@ void Director::setContentScaleFactor(float factor) {
 Vec2 Director::convertToDesign(const Vec2& framePixels) const {
     const float x = framePixels.x - viewport_.origin.x;
     const float y = frameSize_.height - framePixels.y - viewport_.origin.y;
-    if (policy_ == ResolutionPolicy::ExactFit)
-        return {x * designSize_.width / viewport_.size.width, y * designSize_.height / viewport_.size.height};
-    return {x / frameScale_, y / frameScale_};
+    return {x * visibleSize_.width / viewport_.size.width, y * visibleSize_.height / viewport_.size.height};
 }
 
 void Director::mainLoop(float dt) {

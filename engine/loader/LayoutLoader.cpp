@@ -275,6 +275,20 @@ LayoutParameter Builder::layoutParameter(const Json& object, const char* name) c
                 else
                     warn(name, "dock", "has an unknown edge; ignored");
             }
+            // Two opposite edges contradict each other, no edge at all says nothing: the node
+            // keeps its design position on that axis.
+            if (parameter.dockLeft && parameter.dockRight) {
+                warn(name, "dock", "names both left and right; keeps its design position across");
+                parameter.dockLeft.reset();
+                parameter.dockRight.reset();
+            }
+            if (parameter.dockTop && parameter.dockBottom) {
+                warn(name, "dock", "names both top and bottom; keeps its design position up and down");
+                parameter.dockTop.reset();
+                parameter.dockBottom.reset();
+            }
+            if (dock->value.MemberCount() == 0)
+                warn(name, "dock", "names no edge; keeps its design position");
         }
     }
     if (std::optional<std::string> stretch = text(object, name, "stretch")) {

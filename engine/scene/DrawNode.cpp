@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +52,27 @@ void DrawNode::drawPolygon(const Vec2* vertices, std::size_t count, const Color4
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     const Vec2 corners[4] = {origin, {destination.x, origin.y}, destination, {origin.x, destination.y}};
     addFan(corners, 4, color);
+}
+
+void DrawNode::drawRoundedRect(const Rect& rect, float radius, const Color4F& fill, float borderWidth,
+                               const Color4F& border) {
+    radius = std::max(0.0f, std::min(radius, 0.5f * std::min(rect.size.width, rect.size.height)));
+    // The four corner arcs, a quarter circle each, counter-clockwise from the lower right.
+    const Vec2 centres[] = {{rect.getMaxX() - radius, rect.getMinY() + radius},
+                            {rect.getMaxX() - radius, rect.getMaxY() - radius},
+                            {rect.getMinX() + radius, rect.getMaxY() - radius},
+                            {rect.getMinX() + radius, rect.getMinY() + radius}};
+    constexpr int kSteps = 6;
+    std::vector<Vec2> outline;
+    outline.reserve(4 * (kSteps + 1));
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -90.0f + 90.0f * static_cast<float>(corner);
+        for (int step = 0; step <= kSteps; ++step) {
+            const float angle = degreesToRadians(start + 90.0f * static_cast<float>(step) / kSteps);
+            outline.push_back(centres[corner] + Vec2(std::cos(angle), std::sin(angle)) * radius);
+        }
+    }
+    drawPolygon(outline.data(), outline.size(), fill, borderWidth, border);
 }
 
 void DrawNode::drawDot(const Vec2& position, float radius, const Color4F& color) {

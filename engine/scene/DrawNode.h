@@ -21,6 +21,8 @@ public:
     void drawPolygon(const Vec2* vertices, std::size_t count, const Color4F& fill, float borderWidth,
                      const Color4F& border);
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    // A rectangle with round corners of `radius` points (at most half its shorter side).
+    void drawRoundedRect(const Rect& rect, float radius, const Color4F& fill, float borderWidth, const Color4F& border);
     void drawDot(const Vec2& position, float radius, const Color4F& color);
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
     void clear();

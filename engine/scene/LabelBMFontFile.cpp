@@ -245,17 +245,20 @@ void wrapParagraph(const BMFontData& font, std::u32string_view text, std::size_t
             lastBreak = ++i;
             continue;
         }
-        if (isCjk(c) && i > lineStart)
+        if (isCjk(c) && i > lineStart && mayStartLineAt(text, i))
             lastBreak = i;
         if (width + step <= maxPixels || i == lineStart) {
             width += step;
             ++i;
-            if (isCjk(c))
+            if (isCjk(c) && mayStartLineAt(text, i))
                 lastBreak = i;
             continue;
         }
-        // Overflow: end the line at the last break, or cut the word before this character.
-        const std::size_t breakAt = lastBreak > lineStart ? lastBreak : i;
+        // Overflow: end the line at the last break, or cut the word before this character;
+        // a closing mark with no break before it takes the character before it along.
+        std::size_t breakAt = lastBreak > lineStart ? lastBreak : i;
+        if (breakAt == i && !mayStartLineAt(text, i) && i > lineStart + 1 && mayStartLineAt(text, i - 1))
+            --breakAt;
         lines.push_back({lineStart, trimTrailingSpaces(text, lineStart, breakAt)});
         lineStart = breakAt;
         while (lineStart < end && text[lineStart] == U' ')
@@ -265,7 +268,7 @@ void wrapParagraph(const BMFontData& font, std::u32string_view text, std::size_t
         // Characters between the break and i start the new line; find the breaks among them.
         lastBreak = lineStart;
         for (std::size_t k = lineStart + 1; k < i; ++k) {
-            if (text[k - 1] == U' ' || isCjk(text[k]) || isCjk(text[k - 1]))
+            if ((text[k - 1] == U' ' || isCjk(text[k]) || isCjk(text[k - 1])) && mayStartLineAt(text, k))
                 lastBreak = k;
         }
     }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <utility>
@@ -17,7 +18,11 @@ namespace engine {
 namespace {
 
 constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Chinese in a heavy face beside the chunky Latin one: Noto Sans CJK SC Bold (face 2 of the
+// collection), else the thinner WenQuanYi Micro Hei.
+constexpr const char* kCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+constexpr long kCjkFace = 2;
+constexpr const char* kCjkFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr int kMaxPixelSize = 512;  // beyond this a label is a texture too big to be meant
 
 // Open fonts by (file, pixel size), kept until the process ends; closed then so that leak
@@ -31,7 +36,7 @@ public:
             TTF_Quit();
     }
 
-    TTF_Font* open(const char* file, int pixelSize) {
+    TTF_Font* open(const char* file, int pixelSize, long face = 0) {
         if (!initialised_) {
             if (TTF_Init() != 0) {
                 log("LabelTTF: SDL_ttf does not start: %s", TTF_GetError());
@@ -42,7 +47,7 @@ public:
         const auto key = std::make_pair(std::string(file), pixelSize);
         if (auto found = fonts_.find(key); found != fonts_.end())
             return found->second;
-        TTF_Font* font = TTF_OpenFont(file, pixelSize);
+        TTF_Font* font = TTF_OpenFontIndex(file, pixelSize, face);
         if (!font) {
             log("LabelTTF: cannot open font %s: %s", file, TTF_GetError());
             return nullptr;
@@ -58,6 +63,10 @@ private:
 
 TTF_Font* openFont(const char* file, int pixelSize) {
     static FontCache cache;
+    if (file == kCjkFont) {
+        static const bool heavyFaceThere = std::filesystem::exists(kCjkFont);
+        return heavyFaceThere ? cache.open(kCjkFont, pixelSize, kCjkFace) : cache.open(kCjkFallbackFont, pixelSize);
+    }
     return cache.open(file, pixelSize);
 }
 

@@ -12,7 +12,7 @@ namespace engine {
 
 class Texture2D;
 
-// Text rendered by the system's fonts into a texture: DejaVu Sans Bold, or WenQuanYi Micro Hei
+// Text rendered by the system's fonts into a texture: DejaVu Sans Bold, or Noto Sans CJK SC Bold
 // when the text holds CJK characters. Newlines break lines; with a line width, lines also wrap
 // to it. The content size is the rendered text's size in points. Anchor (0.5, 0.5). The node's
 // colour and opacity tint the whole picture, on top of the text and outline colours.

@@ -57,6 +57,30 @@ bool isCjk(char32_t c) {
            || (c >= 0x20000 && c <= 0x2FFFF);  // supplementary ideographs
 }
 
+namespace {
+
+bool isClosingPunctuation(char32_t c) {
+    static constexpr std::u32string_view kClosing =
+        U"\u3002\uFF0C\u3001\uFF01\uFF1F\uFF1B\uFF1A\uFF09\u300D\u300F\u3011\u300B\u3009\u201D\u2019"
+        U"\uFF0E\u30FB\u2026\uFF5E\u3015\uFF3D\uFF5D.,!?;:)]}%";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+
+bool isOpeningPunctuation(char32_t c) {
+    static constexpr std::u32string_view kOpening = U"\uFF08\u300C\u300E\u3010\u300A\u3008\u201C\u2018\u3014\uFF3B\uFF5B([{";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
+}  // namespace
+
+bool mayStartLineAt(std::u32string_view text, std::size_t i) {
+    if (i >= text.size())
+        return true;
+    if (isClosingPunctuation(text[i]))
+        return false;
+    return i == 0 || !isOpeningPunctuation(text[i - 1]);
+}
+
 Quad makeLocalQuad(const Rect& rect, float u0, float v0, float u1, float v1) {
     Quad quad;
     quad.tl = {rect.getMinX(), rect.getMaxY(), {}, u0, v0};

@@ -20,6 +20,10 @@ std::u32string decodeUtf8(std::string_view text);
 // system-font label switches to a font that has them.
 bool isCjk(char32_t codePoint);
 bool containsCjk(std::string_view utf8);
+// Whether a wrapped line may begin at text[i] as far as punctuation goes: never with closing
+// punctuation (。，！？、：；）」 and their Latin forms) and never right after an opening one
+// (（「“), so a full stop never stands alone at a line's start.
+bool mayStartLineAt(std::u32string_view text, std::size_t i);
 
 // A white quad over `rect` (node space) showing the texture rectangle u0..u1, v0..v1 (v0 the
 // top row); the labels keep their glyphs as such quads and place them at draw time.

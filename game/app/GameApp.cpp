@@ -99,7 +99,7 @@ std::string GameApp::getTargetPlatformString() { return host::getHost().getPacka
 
 std::string GameApp::getOnLineConfig_String(const std::string& key) {
     std::string value = host::getHost().getOnlineConfig(key);
-    engine::log("getOnLineConfig %s = %s", key.c_str(), value.c_str());
+    engine::logInfo("getOnLineConfig %s = %s", key.c_str(), value.c_str());
     return value;
 }
 

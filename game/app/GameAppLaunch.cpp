@@ -51,7 +51,7 @@ bool GameApp::applicationDidFinishLaunching(const LaunchOptions& options) {
 
     director->setContentScaleFactor(kContentScaleFactor);
     director->setAnimationInterval(kFrameInterval);
-    engine::log("writable path: %s", files.getWritablePath().c_str());
+    engine::logInfo("writable path: %s", files.getWritablePath().c_str());
     director->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::FixedWidth);
     files.addSearchPath("ImgRes");
 
@@ -67,7 +67,7 @@ bool GameApp::applicationDidFinishLaunching(const LaunchOptions& options) {
     BackgroundMusic::start();
 
     VyBaseManagement::getInstance()->initialize(false);
-    engine::log("GameApp: the house advertising is not built yet");
+    engine::logInfo("GameApp: the house advertising is not built yet");
 
     engine::Scene* scene = GameManager::getInstance()->scene();
     GameManager::getInstance()->execute(ExecuteType_Logo, nullptr);

@@ -106,14 +106,14 @@ bool miniGameShared::openMiniGame(int index) {
     }
     const miniGameEntry& entry = getMiniGameEntry(index);
     if (!entry.create) {
-        engine::log("miniGameShared: %s (game %d) is not built yet", entry.className, index);
+        engine::logInfo("miniGameShared: %s (game %d) is not built yet", entry.className, index);
         return false;
     }
     gameOverShown_ = false;
     curGameIndex_ = index;
     miniBaseGame* game = entry.create();
     if (!game) {
-        engine::log("miniGameShared: %s (game %d) is not built yet or could not be made", entry.className, index);
+        engine::logInfo("miniGameShared: %s (game %d) is not built yet or could not be made", entry.className, index);
         return false;
     }
     game->setTargetScore(entry.targetScore);

@@ -110,16 +110,20 @@ engine::Widget* GameProbe::widgetAt(const engine::Vec2& point) {
     return nullptr;
 }
 
-std::vector<engine::Widget*> GameProbe::reachableWidgets() {
+std::vector<engine::Widget*> GameProbe::touchableWidgets() {
     if (packIsOpen())
-        return {};
-    const std::vector<engine::Node*> nodes = frontToBack();
+        return {};  // the pack swallows every touch; its own buttons are menu items
     std::vector<engine::Widget*> touchable;
-    for (engine::Node* node : nodes) {
+    for (engine::Node* node : frontToBack()) {
         auto* widget = dynamic_cast<engine::Widget*>(node);
         if (widget && takesTouches(widget))
             touchable.push_back(widget);
     }
+    return touchable;
+}
+
+std::vector<engine::Widget*> GameProbe::reachableWidgets() {
+    const std::vector<engine::Widget*> touchable = touchableWidgets();
     std::vector<engine::Widget*> reachable;
     for (engine::Widget* widget : touchable) {
         const engine::Vec2 centre = centreOf(widget);
@@ -133,7 +137,24 @@ std::vector<engine::Widget*> GameProbe::reachableWidgets() {
     return reachable;
 }
 
+namespace {
+std::function<std::string()>& hostCover() {
+    static std::function<std::string()> cover;
+    return cover;
+}
+}  // namespace
+
+void GameProbe::setHostCover(std::function<std::string()> cover) { hostCover() = std::move(cover); }
+
 engine::Widget* GameProbe::findTapTarget(const std::string& name, std::string* why) {
+    if (hostCover()) {
+        const std::string cover = hostCover()();
+        if (!cover.empty()) {
+            if (why)
+                *why = name + " is under " + cover + ", which takes the touch";
+            return nullptr;
+        }
+    }
     if (packIsOpen()) {
         if (why)
             *why = name + " is covered by the mini-game pack";

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,17 @@ class GameProbe {
 public:
     GameProbe() = delete;
 
+    // What the host lays over the whole game (an interstitial, a playing video), which takes
+    // every touch before the game sees it: the program tells; "" while nothing is up.
+    static void setHostCover(std::function<std::string()> cover);
     // The front-most shown, touch-enabled widget named `name` whose centre a touch would
-    // reach (no other touch-enabled widget in front of it there); nullptr when none, with the
-    // reason in `why`. While the mini-game pack is open it covers every widget.
+    // reach (no other touch-enabled widget in front of it there, no host cover over the game);
+    // nullptr when none, with the reason in `why`. While the mini-game pack is open it covers every widget.
     static engine::Widget* findTapTarget(const std::string& name, std::string* why = nullptr);
     // The front-most touch-enabled widget a touch at `point` would land on, or nullptr.
     static engine::Widget* widgetAt(const engine::Vec2& point);
+    // Every shown widget that takes touches, front-most first.
+    static std::vector<engine::Widget*> touchableWidgets();
     // Every widget a tap at its centre would reach, front-most first.
     static std::vector<engine::Widget*> reachableWidgets();
     // Every node of the running scene named `name`, front-most first.

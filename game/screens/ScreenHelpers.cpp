@@ -1,6 +1,7 @@
 #include "game/screens/ScreenHelpers.h"
 
 #include "engine/director/Director.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
@@ -22,6 +23,15 @@ void showFrame(engine::Node* node, const std::string& frame) {
         sprite->setSpriteFrame(frame);
     else if (auto* image = dynamic_cast<engine::ImageView*>(node))
         image->loadTexture(frame, engine::ImageKind::Frame);
+}
+
+engine::Node* makeCaptionPanel(const engine::Size& size, float opacity) {
+    engine::DrawNode* panel = engine::DrawNode::create();
+    const engine::Color4F ink{0x3A / 255.0f, 0x2E / 255.0f, 0x5A / 255.0f, opacity};
+    const engine::Color4F rim{1, 1, 1, 0.35f * opacity};
+    panel->drawRoundedRect({0, 0, size.width, size.height}, 24, ink, 3, rim);
+    panel->setContentSize(size);
+    return panel;
 }
 
 void showText(engine::Node* node, const std::string& text) {

@@ -15,6 +15,9 @@ namespace screenhelpers {
 void showFrame(engine::Node* node, const std::string& frame);
 // A text, bitmap-font text or character-map widget shows the text.
 void showText(engine::Node* node, const std::string& text);
+// A rounded panel of `size` (origin at its lower-left corner) in the game's dark ink at
+// `opacity`, with a soft lighter border: what a caption sits on over a busy picture.
+engine::Node* makeCaptionPanel(const engine::Size& size, float opacity);
 // The centre of the visible area in world points.
 engine::Vec2 visibleCentre();
 // Credits `amount` gold through the reward animation at the centre of the visible area, on the

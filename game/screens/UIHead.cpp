@@ -24,6 +24,9 @@
 #include "game/ui/BaseNode.h"
 #include "game/ui/NodeHelper.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr const char* kSoundOnImage = "ImgRes/btn_Sound.png";
@@ -57,11 +60,23 @@ struct Stroke {
     engine::Vec2 out;
 };
 
-constexpr Stroke kStrokes[] = {
-    {{250, 275}, 0, -34, {-75, -50}},
-    {{66, 94}, -1, -80, {-10, -50}},
-    {{510, 110}, 1, -120, {40, -30}},
+// Where the brush works: on each figure's teeth in turn, its bristles (the picture's right
+// end) on the smile, its handle out to the side away from the buttons below.
+struct StrokePlace {
+    int figure;  // 0 the boy, 1 the girl
+    int flip;
+    float rotation;
+    engine::Vec2 out;
 };
+
+constexpr StrokePlace kStrokePlaces[] = {
+    {0, 0, -30, {-22, 0}},
+    {1, 1, -150, {22, 0}},
+    {0, 0, -12, {-18, -8}},
+};
+
+constexpr float kSmileBelowCentre = 22;  // the figures' smiles, below their pictures' centres
+constexpr float kBristlesFromCentre = 80;  // along the brush
 
 engine::FiniteTimeAction* strokeAction(engine::Node* brush, const Stroke& stroke) {
     auto* pose = engine::CallFunc::create([brush, stroke] {
@@ -206,8 +221,15 @@ void UIHead::startToothbrush() {
         brush->addChild(foam);
     }
     std::vector<engine::FiniteTimeAction*> strokes;
-    for (const Stroke& stroke : kStrokes)
-        strokes.push_back(strokeAction(brush, stroke));
+    for (const StrokePlace& place : kStrokePlaces) {
+        engine::Node* figure = find(place.figure == 0 ? "Sprite_Role_0" : "Sprite_Role_1");
+        if (!figure)
+            return;
+        const engine::Vec2 smile = figure->getPosition() - engine::Vec2(0, kSmileBelowCentre * figure->getScaleY());
+        const float angle = engine::degreesToRadians(-place.rotation);
+        const engine::Vec2 along(std::cos(angle), std::sin(angle));
+        strokes.push_back(strokeAction(brush, {smile - along * kBristlesFromCentre, place.flip, place.rotation, place.out}));
+    }
     brush->runAction(engine::RepeatForever::create(engine::Sequence::create(strokes)));
 }
 
@@ -267,7 +289,7 @@ void UIHead::switchMusic(engine::Widget* button) {
 
 void UIHead::openPromotion(engine::Widget* button) {
     pressButton(button, [button] {
-        engine::log("UIHead: the promotion panel is not built yet");
+        engine::logInfo("UIHead: the promotion panel is not built yet");
         if (button)
             button->setTouchEnabled(true);
     });
@@ -316,10 +338,21 @@ void UIHead::showExitDialog() {
     auto* old = dynamic_cast<engine::TextBMFont*>(exitDialog_->findWithByName("@Text_Word"));
     if (!old || !old->getParent())
         return;
-    engine::LabelBMFont* label = engine::LabelBMFont::create(
-        old->getString(), LocaLanguage::getInstance()->getBMFontName() + ".fnt", 370, engine::TextAlignment::Left);
+    // The question fills 370 points; one too long for three lines is set smaller (and wider in
+    // its own points) until it fits between the face and the buttons.
+    constexpr float kLineWidth = 370, kRoom = 144, kSmallest = 0.6f;
+    const std::string font = LocaLanguage::getInstance()->getBMFontName() + ".fnt";
+    engine::LabelBMFont* label = nullptr;
+    float scale = 1;
+    for (;;) {
+        label = engine::LabelBMFont::create(old->getString(), font, kLineWidth / scale, engine::TextAlignment::Left);
+        if (!label || label->getContentSize().height * scale <= kRoom || scale <= kSmallest)
+            break;
+        scale -= 0.05f;
+    }
     if (!label)
         return;
+    label->setScale(scale);
     label->setName(old->getName());
     label->setAnchorPoint({0, 1});
     label->setPosition(old->getPosition());
@@ -336,7 +369,7 @@ void UIHead::closeExitDialog() {
 }
 
 void UIHead::exitGame() {
-    engine::log("UIHead: leaving the game");
+    engine::logInfo("UIHead: leaving the game");
     engine::KeyValueStore::getInstance().flush();
     engine::Director::getInstance()->end();
 }

@@ -27,6 +27,8 @@ namespace {
 
 constexpr std::uint8_t kNoticeOpacity = 178;
 constexpr float kGoldRefreshDelay = 1.0f;
+constexpr float kCaptionPadding = 18;    // the introduction's words to their panel's edge
+constexpr float kCaptionOpacity = 0.82f;
 const engine::Vec2 kVideoOffset{142.85715f, 62.42497f};  // from the bottom-right corner
 
 engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
@@ -211,6 +213,16 @@ void UISelRole::updateRoleNotice() {
             label->setPosition(word->getPosition());
             label->setColor(word->getBackgroundColor());
             label->setScale(0.95f);
+            // The words sit on a caption panel, not straight on the dimmed buttons below.
+            const engine::Size text = label->getContentSize() * label->getScaleX();
+            const engine::Vec2 anchor = label->getAnchorPoint();
+            const engine::Vec2 corner = label->getPosition() - engine::Vec2(anchor.x * text.width, anchor.y * text.height);
+            if (engine::Node* panel = screenhelpers::makeCaptionPanel(
+                    {text.width + 2 * kCaptionPadding, text.height + 2 * kCaptionPadding}, kCaptionOpacity)) {
+                panel->setName("Panel_WordBack");
+                panel->setPosition(corner - engine::Vec2(kCaptionPadding, kCaptionPadding));
+                word->getParent()->addChild(panel);
+            }
             word->getParent()->addChild(label);
         }
     }

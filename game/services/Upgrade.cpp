@@ -7,19 +7,25 @@
 #if __has_include("game/services/UpdateSettings.h")
 #include "game/services/UpdateSettings.h"
 #else
-// Built without the generated settings (a test compiling the sources directly).
-inline constexpr const char* kUpdateVersionFileUrl = "http://127.0.0.1:8765/version.json";
-inline constexpr const char* kUpdatePackageUrl = "http://127.0.0.1:8765/package.zip";
+// Built without the generated settings (a test compiling the sources directly): no server.
+inline constexpr const char* kUpdateServer = "";
 #endif
 
 namespace {
 
 Upgrade* instance = nullptr;
 
+// The version file and the package it falls back to, on the server.
+std::string onServer(const std::string& server, const char* file) {
+    if (server.empty())
+        return "";
+    return server.back() == '/' ? server + file : server + "/" + file;
+}
+
 struct Settings {
     std::function<void()> reloader;
-    std::string versionFileUrl = kUpdateVersionFileUrl;
-    std::string packageUrl = kUpdatePackageUrl;
+    std::string versionFileUrl = onServer(kUpdateServer, "version.json");
+    std::string packageUrl = onServer(kUpdateServer, "package.zip");
     engine::AssetsManager::TransferLimits limits;
     std::uint64_t maxPackageBytes = engine::AssetsManager::kDefaultMaxPackageBytes;
 };
@@ -51,26 +57,33 @@ void Upgrade::setServerAddresses(const std::string& versionFileUrl, const std::s
     settings().packageUrl = packageUrl;
 }
 
+void Upgrade::setServer(const std::string& server) {
+    setServerAddresses(onServer(server, "version.json"), onServer(server, "package.zip"));
+}
+
+bool Upgrade::hasServer() { return !settings().versionFileUrl.empty(); }
+
 void Upgrade::setTransferLimits(const engine::AssetsManager::TransferLimits& limits, std::uint64_t maxPackageBytes) {
     settings().limits = limits;
     settings().maxPackageBytes = maxPackageBytes;
 }
 
 void Upgrade::init() {
-    initDownloadDir();
+    initDownloadDir();  // content an earlier update brought stays in use
     reloadContent();
-    upgrade(this);
+    if (hasServer())
+        upgrade(this);  // with no server nothing is asked, so nothing can fail
 }
 
 void Upgrade::initDownloadDir() {
-    engine::log("initDownloadDir");
+    engine::logInfo("initDownloadDir");
     engine::FileUtils& files = engine::FileUtils::getInstance();
     pathToSave_ = files.getWritablePath() + "download";
-    engine::log("Path: %s", pathToSave_.c_str());
+    engine::logInfo("Path: %s", pathToSave_.c_str());
     if (!files.isDirectoryExist(pathToSave_))
         files.createDirectory(pathToSave_);
     files.addSearchPath(pathToSave_, true);
-    engine::log("initDownloadDir end");
+    engine::logInfo("initDownloadDir end");
 }
 
 void Upgrade::reset(engine::Ref*) {

@@ -22,10 +22,14 @@ public:
     static void setContentReloader(std::function<void()> reloader);
     // The build's addresses unless changed here (tests, a server on another port).
     static void setServerAddresses(const std::string& versionFileUrl, const std::string& packageUrl);
+    // The same from a server's base address ("http://127.0.0.1:8765"): its version.json and
+    // package.zip; "" for none.
+    static void setServer(const std::string& server);
+    static bool hasServer();
     // How long and how slow a transfer may be, and how large the package (tests make them small).
     static void setTransferLimits(const engine::AssetsManager::TransferLimits& limits, std::uint64_t maxPackageBytes);
 
-    void init();  // initDownloadDir, reload the content, upgrade
+    void init();  // initDownloadDir, reload the content, upgrade when a server is set
     void initDownloadDir();
     void reset(engine::Ref* sender);
     void upgrade(engine::Ref* sender);

@@ -105,32 +105,32 @@ void VideoAdBase::reward(const char* trackingEvent) {
 }
 
 void VideoAdBase::onVungleCacheAvailable() {
-    engine::log("#####onVungleCacheAvailable#####");
+    engine::logInfo("#####onVungleCacheAvailable#####");
     if (mode_ != 3)
         notify(AdVideoStatus_Available, 1);
 }
 
 void VideoAdBase::onVungleStarted() {
-    engine::log("#####onVungleStarted#####");
+    engine::logInfo("#####onVungleStarted#####");
     playing_ = true;
     notify(AdVideoStatus_Started, 0);
 }
 
 void VideoAdBase::onVungleFinished() {
-    engine::log("#####onVungleFinished#####");
+    engine::logInfo("#####onVungleFinished#####");
     playing_ = false;
     notify(AdVideoStatus_Finished, 0);
 }
 
 void VideoAdBase::onVungleReward() {
-    engine::log("#####onVungleReward#####");
+    engine::logInfo("#####onVungleReward#####");
     reward("TrackEvent_Vungle");
 }
 
-void VideoAdBase::onVungleAdViewed() { engine::log("#####onVungleAdViewed#####"); }
+void VideoAdBase::onVungleAdViewed() { engine::logInfo("#####onVungleAdViewed#####"); }
 
 void VideoAdBase::onAdColonyAvailabilityChange(bool available, const std::string& zone) {
-    engine::log("#####onAdColonyAvailabilityChange %s %d#####", zone.c_str(), available ? 1 : 0);
+    engine::logInfo("#####onAdColonyAvailabilityChange %s %d#####", zone.c_str(), available ? 1 : 0);
     if (mode_ == 2)
         return;
     // With both networks a lost AdColony video still leaves Vungle's.
@@ -140,19 +140,19 @@ void VideoAdBase::onAdColonyAvailabilityChange(bool available, const std::string
 }
 
 void VideoAdBase::onAdColonyStarted() {
-    engine::log("#####onAdColonyStarted#####");
+    engine::logInfo("#####onAdColonyStarted#####");
     playing_ = true;
     notify(AdVideoStatus_Started, 0);
 }
 
 void VideoAdBase::onAdColonyFinished() {
-    engine::log("#####onAdColonyFinished#####");
+    engine::logInfo("#####onAdColonyFinished#####");
     playing_ = false;
     notify(AdVideoStatus_Finished, 0);
 }
 
 void VideoAdBase::onAdColonyReward(bool success, const std::string& zone) {
-    engine::log("#####onAdColonyReward %s %d#####", zone.c_str(), success ? 1 : 0);
+    engine::logInfo("#####onAdColonyReward %s %d#####", zone.c_str(), success ? 1 : 0);
     if (success)
         reward("TrackEvent_AdColony");
 }

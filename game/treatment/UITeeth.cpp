@@ -21,8 +21,12 @@
 #include "game/ui/NodeHelper.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr const char* kHelpCardName = "Sprite_Help";
 
 // The overlay defects, drawn as children of the tooth image named after the kind.
 const char* const kOverlayKinds[] = {"Ice_Teeth",   "Stain_Teeth", "Hole_Teeth", "Crcaks_Teeth",
@@ -50,7 +54,11 @@ void UITeeth::logMissing(const std::string& what) {
 }
 
 engine::Node* UITeeth::findRoleOptional(const std::string& name) const {
-    return treatment::findExact(roleLayout_, name);
+    engine::Node* node = treatment::findExact(roleLayout_, name);
+    // The help card leaves the role layout for a place above the prop bar (placeHelpCard).
+    if (!node && roleLayout_ && name == kHelpCardName)
+        node = getChildByName(kHelpCardName);
+    return node;
 }
 
 engine::Node* UITeeth::findRole(const std::string& name) {
@@ -142,8 +150,86 @@ void UITeeth::initLayer(int variant) {
     framePrefix_ = role + "/";
     data->readPropBaseData("Config/Data_Prop.json");
 
+    fitPatientToScreen();
     updateTeeth();
     showChangeLeftAndRightButton(Change_Button_Right);
+}
+
+// The help card shows while a prop is held: over the shelf, the one place that is neither
+// face nor mouth on every screen, above the props and below nothing that matters then.
+void UITeeth::placeHelpCard(const engine::Node* bar) {
+    engine::Node* help = treatment::findExact(roleLayout_, kHelpCardName);
+    if (!help || !help->getParent())
+        return;
+    constexpr int kHelpZOrder = 5;     // above the role, prop and menu layouts
+    constexpr float kAboveBar = 15;    // clear of a banner along the bottom
+    engine::Retained<engine::Node> keep(help);
+    help->removeFromParentAndCleanup(false);
+    help->setPosition(bar->getPositionX(), bar->getPositionY() + kAboveBar);
+    addChild(help, kHelpZOrder);
+}
+
+void UITeeth::fitPatientToScreen() {
+    engine::Node* face = findRoleOptional("Sprite_Face");
+    engine::Node* mouth = findRoleOptional("Node_Mouth");
+    engine::Node* gums = findRoleOptional("Sprite_Mouth_1");
+    engine::Node* bar = findRoleOptional("Sprite_Prop_Bar");
+    if (!face || !mouth || !gums || !bar || !face->getParent())
+        return;
+    const float visibleHeight = engine::Director::getInstance()->getVisibleSize().height;
+    // The lips clear the shelf; the head stays below the video button's caption, which
+    // hangs kTopBand below the top edge.
+    constexpr float kShelfGap = 14;
+    constexpr float kTopBand = 145;
+    const float low = bar->getPositionY() + 0.5f * bar->getContentSize().height * bar->getScaleY() + kShelfGap;
+    const float high = visibleHeight - kTopBand;
+    const float lips = mouth->getPositionY() - 0.5f * gums->getContentSize().height * gums->getScaleY();
+    const float crown = face->getPositionY() + 0.5f * face->getContentSize().height * face->getScaleY();
+    if (crown <= lips || high <= low)
+        return;
+    // Hair, ears and hats stay on the screen at the sides too.
+    constexpr float kSideGap = 6;
+    const float wide = face->getContentSize().width * face->getScaleX();
+    const float visibleWidth = engine::Director::getInstance()->getVisibleSize().width;
+    const float scale = std::min({1.0f, (high - low) / (crown - lips), (visibleWidth - 2 * kSideGap) / wide});
+    const float newLips = low + 0.5f * ((high - low) - scale * (crown - lips));
+    const float centreX = face->getPositionX();
+
+    // The face's parts go into one group that is scaled and moved as a whole: the scene sets
+    // their own positions and scales (eyes, tears) absolutely, in the layout's terms.
+    engine::Node* parent = face->getParent();
+    engine::Node* group = engine::Node::create();
+    group->setName("Node_Patient");
+    group->setPosition(centreX - centreX * scale, newLips - lips * scale);
+    group->setScale(scale);
+    const std::vector<std::string> parts = {"Sprite_Face", "Img_Eye_0", "Img_Eye_1", "Sprite_Tears_0",
+                                            "Sprite_Tears_1", "Node_Mouth", "Img_ColorLight", "Panel_Hit_0",
+                                            "Panel_Hit_1", "Panel_Tishi"};
+    // Everything drawn after the face's parts stays in front of the group.
+    std::vector<engine::Node*> after;
+    bool seenPart = false;
+    for (engine::Node* child : parent->getChildren()) {
+        const bool part = std::find(parts.begin(), parts.end(), child->getName()) != parts.end();
+        seenPart = seenPart || part;
+        if (seenPart && !part)
+            after.push_back(child);
+    }
+    parent->addChild(group, face->getLocalZOrder());
+    for (const std::string& name : parts) {
+        engine::Node* node = findRoleOptional(name);
+        if (!node || node->getParent() != parent)
+            continue;
+        engine::Retained<engine::Node> keep(node);
+        const int z = node->getLocalZOrder();
+        node->removeFromParentAndCleanup(false);
+        group->addChild(node, z);
+    }
+    for (engine::Node* node : after)
+        parent->reorderChild(node, node->getLocalZOrder());
+    placeHelpCard(bar);
+    // The lamp's head keeps its place over the face; its switch stays by the shelf.
+    if (engine::Node* lamp = findRoleOptional("Sprite_Light"))
+        lamp->setPositionY(newLips + (lamp->getPositionY() - lips) * scale);
 }
 
 void UITeeth::updateTeeth() {

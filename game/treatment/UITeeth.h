@@ -50,6 +50,10 @@ public:
 
     // ---- set-up, teeth and mouth
     void initLayer(int variant);
+    // Fits the patient between the prop bar and the buttons along the top of the screen:
+    // centred on tall screens, smaller on short ones, so the video button covers no face.
+    void fitPatientToScreen();
+    void placeHelpCard(const engine::Node* bar);
     // Redraws every tooth from the tooth records: base picture by priority, one overlay child
     // per overlay defect (kept while its defect stays, so its random turn stays too).
     void updateTeeth();

@@ -138,7 +138,7 @@ void DesktopHost::showBanner(bool visible) { bannerShown_ = visible; }
 void DesktopHost::setBannerPosition(int position) { bannerPosition_ = position; }
 
 void DesktopHost::showInterstitial() {
-    engine::log("show intAd");
+    engine::logInfo("show intAd");
     interstitialShown_ = true;
 }
 

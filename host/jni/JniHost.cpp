@@ -191,7 +191,7 @@ void JniHost::showInterstitial() {
         engine::log("intAd error");
         return;
     }
-    engine::log("show intAd");
+    engine::logInfo("show intAd");
     method.env()->CallStaticVoidMethod(method.owner(), method.id());
     if (method.threw())
         engine::log("intAd error");

@@ -44,6 +44,18 @@ TEST(ContentCheck, ReportsEachKindOfMissingName) {
                                      HasSubstr("text key @Text_Gone")));
 }
 
+TEST(ContentCheck, EveryFontHoldsEveryCharacterOfEveryText) {
+    EXPECT_EQ(contentcheck::checkFontCoverage(DENTIST_RESOURCES_DIR), std::vector<std::string>{});
+}
+
+TEST(ContentCheck, FontCoverageNamesTheFontTheTextAndWhatItLacks) {
+    // Tiny.fnt has "H", "i" and the space only.
+    const std::string fixture = DENTIST_TEST_DATA_DIR "/fixture/Resources";
+    EXPECT_THAT(contentcheck::checkFontCoverage(fixture),
+                ElementsAre("font fonts/Tiny.fnt lacks \"er\" of Config/Text_English.json @Text_Here",
+                            "font fonts/Tiny.fnt lacks \"你好\" of Config/Language_Chinese.json Boy"));
+}
+
 TEST(ContentCheck, MissingLayoutIsReportedOnceNotPerNode) {
     const std::string fixture = DENTIST_TEST_DATA_DIR "/fixture";
     const std::vector<std::string> missing = contentcheck::checkScreen(fixture + "/names/Broken.txt", fixture);

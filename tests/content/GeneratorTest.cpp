@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +43,10 @@ const char* kLayout = R"({"format": "dentist-layout", "version": 1, "sheets": ["
 class Generator : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("contentgen_test_" + std::to_string(::getpid()) + "_" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder per test; a parameterised test's name holds a '/', which would nest it.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        root_ = fs::temp_directory_path() / ("contentgen_test_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(root_);
         writeFile(content() / "sheets/ImgRes/Small.json", kSheet);
         writeFile(content() / "layouts/UISmall.json", kLayout);

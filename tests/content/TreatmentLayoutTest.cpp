@@ -131,7 +131,7 @@ TEST_P(PatientLayout, ArrowsAndHitAreasMeetTheirTargets) {
     EXPECT_LT(std::hypot(tissueArrow.x - salivaArea.x, tissueArrow.y - salivaArea.y), 200.0f);
 }
 
-TEST_P(PatientLayout, TheLampSwitchLeavesWithTheLampAndTheHelpShowsAboveTheFace) {
+TEST_P(PatientLayout, TheLampSwitchLeavesWithTheLampAndTheHelpShowsOverTheShelf) {
     engine::Node* lamp = node("Sprite_Light");
     engine::Node* button = node("Img_Light");
     ASSERT_TRUE(lamp && button);
@@ -142,9 +142,11 @@ TEST_P(PatientLayout, TheLampSwitchLeavesWithTheLampAndTheHelpShowsAboveTheFace)
     EXPECT_EQ(scene()->findRoleOptional("Sprite_Light"), nullptr);
     engine::Node* help = node("Sprite_Help");
     ASSERT_NE(help, nullptr);
-    const float helpBottom = UITeeth::worldPositionOf(help).y - help->getContentSize().height / 2;
+    // Over the shelf: below the lips, so it covers neither the mouth nor the forehead.
+    const float helpTop = UITeeth::worldPositionOf(help).y + help->getContentSize().height / 2;
     const engine::Node* mouth = node("Sprite_Mouth_1");
-    EXPECT_GT(helpBottom, UITeeth::worldPositionOf(mouth).y + mouth->getContentSize().height / 2)
+    const float scale = mouth->getNodeToWorldTransform().a;
+    EXPECT_LT(helpTop, UITeeth::worldPositionOf(mouth).y - scale * mouth->getContentSize().height / 2)
         << "the help card covers the mouth";
 }
 

@@ -1,4 +1,5 @@
 #include "desktop/InputMapper.h"
+#include "desktop/Viewport.h"
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "tests/support/HeadlessEngine.h"
@@ -113,5 +114,72 @@ TEST_F(InputMapperTest, ClosingTheWindowQuits) {
     EXPECT_FALSE(send(quit));
     EXPECT_TRUE(send(key(SDL_KEYDOWN, SDLK_a)));
 }
+
+}  // namespace
+
+namespace {
+
+// A window of any shape: where the game is shown in it, how tall the visible design is, and
+// where a click lands (x, y in window pixels from the top-left; a click on a bar reaches
+// nothing).
+struct ViewportCase {
+    const char* name;
+    engine::Size window;
+    engine::Rect area;  // pixels, origin bottom-left
+    float visibleHeight;
+    engine::Vec2 click;
+    bool reaches;
+    engine::Vec2 design;
+};
+
+const ViewportCase kViewportCases[] = {
+    {"DesignShape", {640, 960}, {0, 0, 640, 960}, 960, {320, 480}, true, {320, 480}},
+    {"Tablet3To4", {1536, 2048}, {0, 0, 1536, 2048}, 853.333f, {0, 2048}, true, {0, 0}},
+    {"TallPhone9To19", {1080, 2340}, {0, 0, 1080, 2340}, 1386.667f, {1080, 0}, true, {640, 1386.667f}},
+    {"LandscapeGetsSideBars", {1280, 720}, {370, 0, 540, 720}, 853.333f, {640, 360}, true, {320, 426.667f}},
+    {"LandscapeBarIsNoTouch", {1280, 720}, {370, 0, 540, 720}, 853.333f, {100, 360}, false, {}},
+    {"TallerThanAnyPhoneGetsTopAndBottomBars", {600, 1600}, {0, 150, 600, 1300}, 1386.667f, {300, 800}, true,
+     {320, 693.333f}},
+    {"TinyWindowShowsAllOfItSmall", {200, 200}, {25, 0, 150, 200}, 853.333f, {100, 100}, true, {320, 426.667f}},
+};
+
+class DesktopViewport : public testing::TestWithParam<ViewportCase> {};
+
+TEST_P(DesktopViewport, ShowsThePhoneShapeAndMapsTouchesIntoIt) {
+    const ViewportCase& c = GetParam();
+    enginetest::HeadlessEngine engine{c.window};
+    Director& director = *Director::getInstance();
+    desktop::fixPhoneShape(director);
+    const engine::Rect area = director.getViewportRect();
+    EXPECT_EQ(area, c.area) << area.origin.x << "," << area.origin.y << " " << area.size.width << "x" << area.size.height;
+    EXPECT_FLOAT_EQ(director.getVisibleSize().width, 640);
+    EXPECT_NEAR(director.getVisibleSize().height, c.visibleHeight, 0.01f);
+
+    std::vector<engine::Vec2> touches;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&touches](engine::Touch* t) { return touches.push_back(t->getLocation()), true; };
+    director.getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    desktop::InputMapper input{director};
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = static_cast<int>(c.click.x);
+    down.button.y = static_cast<int>(c.click.y);
+    input.handle(down, c.window);
+    ASSERT_EQ(touches.size(), c.reaches ? 1u : 0u);
+    if (c.reaches) {
+        EXPECT_NEAR(touches[0].x, c.design.x, 0.01f);
+        EXPECT_NEAR(touches[0].y, c.design.y, 0.01f);
+    }
+
+    // Resized to another shape: the game keeps its shape (and its visible size) in new bars.
+    director.setFrameSize({c.window.height, c.window.width});
+    EXPECT_NEAR(director.getVisibleSize().height, c.visibleHeight, 0.5f);
+    EXPECT_LE(director.getViewportRect().getMaxX(), c.window.height);
+    EXPECT_LE(director.getViewportRect().getMaxY(), c.window.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DesktopViewport, testing::ValuesIn(kViewportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,6 +42,11 @@ TEST(DesktopOptions, RejectsWhatItCannotUse) {
         {"--demo", "--lang", "en"}, {"--script", "a.txt", "--record", "a.txt"},
         {"--monkey", "0"}, {"--monkey", "many"}, {"--monkey", "5", "--autoplay"}, {"--monkey", "5", "--script", "a.txt"},
         {"--monkey", "5", "--record", "r.txt"}, {"--demo", "--monkey", "5"},
+        {"--size", "640"}, {"--size", "0x960"}, {"--size", "640x"}, {"--size", "x960"}, {"--size", "640x960x2"},
+        {"--size", "99999x960"}, {"--size", "-640x960"}, {"--size", "640X960"},
+        {"--gallery", "g.txt"}, {"--gallery", "g.txt", "--screenshots", "s", "--autoplay"},
+        {"--gallery-part", "2/2"}, {"--gallery-part", "1"}, {"--gallery-part", "-1/2"}, {"--gallery-part", "0/0"},
+        {"--update-server", "127.0.0.1:8765"}, {"--update-server", "file:///etc"},
     };
     for (const auto& arguments : bad) {
         Options options;
@@ -49,6 +54,22 @@ TEST(DesktopOptions, RejectsWhatItCannotUse) {
         EXPECT_FALSE(desktop::parseOptions(arguments, options, error)) << arguments[0] << " " << arguments.back();
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(DesktopOptions, SizeGalleryAndServer) {
+    desktop::Options options;
+    std::string error;
+    ASSERT_TRUE(desktop::parseOptions({"--size", "200x200", "--gallery", "g.txt", "--screenshots", "s", "--gallery-part",
+                                       "1/3", "--update-server", "http://127.0.0.1:8765", "--verbose"},
+                                      options, error))
+        << error;
+    EXPECT_EQ(options.width, 200);
+    EXPECT_EQ(options.height, 200);
+    EXPECT_TRUE(options.headless);  // the gallery draws offscreen
+    EXPECT_EQ(options.galleryPart, 1);
+    EXPECT_EQ(options.galleryParts, 3);
+    EXPECT_EQ(options.updateServer, std::optional<std::string>("http://127.0.0.1:8765"));
+    EXPECT_TRUE(options.verbose);
 }
 
 TEST(DesktopOptions, MonkeyRunsHeadlessWithItsSeed) {

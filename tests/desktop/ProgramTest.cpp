@@ -128,6 +128,41 @@ TEST_F(ProgramTest, TheFirstFailingLineEndsTheRunWithItsNumber) {
     EXPECT_NE(read("err.txt").find("short.txt"), std::string::npos) << read("err.txt");
 }
 
+// After a patient is chosen the interstitial takes the next touch: a tap by name is refused
+// with that reason, tap? skips it, and a tap on the card closes it as a child's would.
+TEST_F(ProgramTest, ATapUnderTheHostsInterstitialFailsWithThatReason) {
+    const std::string road = "seed 7\nwait 5.5\nwait 3\ntap Button_Get\nwait 4\ntap Button_Start\nwait 1.5\n"
+                             "tap Img_Stage_1\nwait 1\n";
+    write("under.txt", road + "tap Button_Home\n");
+    EXPECT_EQ(play("data", "--script under.txt"), 1);
+    EXPECT_NE(read("err.txt").find("under.txt:10: Button_Home is under the interstitial advertisement"), std::string::npos)
+        << read("err.txt");
+
+    write("skip.txt", road + "tap? Button_Home\nexpect-log skipped tap? Button_Home\ntap 320 480\nwait 0.2\n"
+                             "expect-screen UISelRole\n");
+    EXPECT_EQ(play("data2", "--script skip.txt"), 0) << read("err.txt");
+}
+
+// The gallery pictures each entry on its own fresh install and names a broken one by its line.
+TEST_F(ProgramTest, GalleryPicturesEveryEntryAndNamesABrokenOne) {
+    write("list.txt", "# two screens and a broken road\nlogo   wait 1 ; expect-screen UILogo\n"
+                      "menu   wait 5.5 ; expect-screen UIHead\nbroken after logo ; tap Button_Nowhere\n");
+    EXPECT_EQ(run("--gallery list.txt --screenshots pictures --size 640x853 --lang zh --data-dir " + dir_ + "/data"), 1);
+    EXPECT_GT(fs::file_size(dir_ + "/pictures/logo-zh-640x853.png"), 0u);
+    EXPECT_GT(fs::file_size(dir_ + "/pictures/menu-zh-640x853.png"), 0u);
+    EXPECT_FALSE(fs::exists(dir_ + "/pictures/broken-zh-640x853.png"));
+    EXPECT_NE(read("err.txt").find("list.txt:4 (broken): tap Button_Nowhere: no widget named Button_Nowhere"),
+              std::string::npos)
+        << read("err.txt");
+    EXPECT_FALSE(fs::exists(dir_ + "/data/gallery")) << "the fresh installs are cleared away";
+}
+
+// A data folder that is there but takes no files stops the run at once, with one line.
+TEST_F(ProgramTest, AnUnwritableDataFolderFailsAtStart) {
+    EXPECT_EQ(run("--headless --frames 2 --data-dir /proc"), 1);
+    EXPECT_NE(read("err.txt").find("cannot write in the data folder /proc"), std::string::npos) << read("err.txt");
+}
+
 // What a run records replays, from a fresh data folder, to the same place.
 TEST_F(ProgramTest, RecordedPlayReplaysToTheSameScreen) {
     write("play.txt", "wait 8.5\ntap Button_Get\nwait 3\ntap Button_Music\nwait 1\ntap Button_Start\nwait 1\n");

@@ -40,7 +40,7 @@ void HeadlessGame::launch() {
 
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    director->setFrameSize({640, 960});
+    director->setFrameSize(options_.frame);
     if (options_.draw) {
         renderer_ = std::make_unique<engine::NullRenderer>();
         director->setRenderer(renderer_.get());

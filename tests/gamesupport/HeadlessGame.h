@@ -24,6 +24,7 @@ struct GameOptions {
     std::map<std::string, std::string> online;   // online configuration values of the host
     std::optional<long> seed = 1;                // fixed, so runs repeat
     bool draw = true;                            // draw every frame with the null renderer
+    engine::Size frame{640, 960};                // the screen in pixels: its shape sets the visible height
 };
 
 // The real game, launched by its own GameApp on a fresh writable directory, with the

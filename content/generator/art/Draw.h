@@ -64,7 +64,7 @@ void drawLock(cairo_t* cr, double cx, double cy, double size);
 // Soft round bubbles or blobs for backgrounds, placed from a seed so a picture is stable.
 void drawBubbles(cairo_t* cr, double w, double h, int count, Colour colour, unsigned seed);
 
-// Outlined text, DejaVu Sans Bold for Latin and WenQuanYi Micro Hei for Chinese, centred on
+// Outlined text, DejaVu Sans Bold for Latin and Noto Sans CJK SC Bold for Chinese, centred on
 // (cx, baseline y) when `centre`, else starting at cx. Returns the advance width in points.
 double drawText(cairo_t* cr, const std::string& utf8, double cx, double y, double size, Colour fill,
                 Colour outline, double outlineWidth = 3, bool centre = true);

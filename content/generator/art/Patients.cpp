@@ -322,7 +322,9 @@ void head(cairo_t* cr, const ArtArgs& a) {
     drawPatientHead(cr, role, a.width / 2, a.height * (role == 4 ? 0.63 : 0.56), r, getString(a.params, "mood", "smile"));
     if (getBool(a.params, "locked", false)) {
         greyOut(cr);
-        drawLock(cr, a.width * 0.75, a.height * 0.78, r * 0.7);
+        // A head that is bought ("padlock": false) wears the price lock of its stage instead.
+        if (getBool(a.params, "padlock", true))
+            drawLock(cr, a.width * 0.75, a.height * 0.78, r * 0.7);
     }
 }
 

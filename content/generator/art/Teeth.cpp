@@ -60,7 +60,7 @@ void tooth(cairo_t* cr, const ArtArgs& a) {
         fill = hex(kStyleColours[(std::max(style, 1) - 1) % 9]);
     }
     if (state == "yellow")
-        fill = hex("#F3D35E");
+        fill = hex("#E6D7A3");  // dull, yellowed enamel: dirty, not golden
     else if (state == "stone")
         fill = hex("#9C8A6E");
     toothPath(cr, w, h, shape);
@@ -125,9 +125,19 @@ void tooth(cairo_t* cr, const ArtArgs& a) {
         shadeShape(cr, lighter(fill, 0.5), 2);
     }
     if (state == "yellow") {
-        for (int i = 0; i < 3; ++i) {
-            roundedRectPath(cr, w * (0.22 + i * 0.2), h * 0.2, w * 0.1, h * 0.55, w * 0.05);
-            setColour(cr, withAlpha(hex("#C9A227"), 0.55));
+        // Grime: blotches of brownish yellow of uneven size, thickest along the gum line, and a
+        // few specks, so it reads as dirt at a glance (a crown would be even and shiny).
+        const double blotches[][4] = {{0.3, 0.2, 0.2, 0.12},  {0.62, 0.16, 0.22, 0.1}, {0.72, 0.42, 0.13, 0.11},
+                                      {0.34, 0.55, 0.16, 0.1}, {0.56, 0.78, 0.12, 0.08}};
+        for (const auto& b : blotches) {
+            ellipsePath(cr, w * b[0], h * b[1], w * b[2], h * b[3]);
+            setColour(cr, withAlpha(hex("#A8772A"), 0.6));
+            cairo_fill(cr);
+        }
+        const double specks[][2] = {{0.22, 0.4}, {0.5, 0.34}, {0.8, 0.62}, {0.28, 0.78}, {0.64, 0.6}};
+        for (const auto& sp : specks) {
+            circlePath(cr, w * sp[0], h * sp[1], w * 0.035);
+            setColour(cr, withAlpha(hex("#6E4A1A"), 0.75));
             cairo_fill(cr);
         }
     }

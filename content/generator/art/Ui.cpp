@@ -201,19 +201,21 @@ void background(cairo_t* cr, const ArtArgs& a) {
     cairo_pattern_destroy(gradient);
     const std::string decor = getString(a.params, "decor", "bubbles");
     if (decor == "tiles") {
-        // Clinic wall: large soft tiles on the upper part, a floor band below.
+        // Clinic wall: large soft tiles on the upper part, a floor band below. The floor keeps
+        // its distance below the centre, where the screens stand their figures, on every height.
         const double tile = 80;
+        const double floor = a.height / 2 + 136;
         cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
         cairo_set_line_width(cr, 3);
-        for (double y = 0; y < a.height * 0.62; y += tile)
+        for (double y = 0; y < floor; y += tile)
             for (double x = (static_cast<int>(y / tile) % 2) * tile / 2 - tile; x < a.width; x += tile) {
                 roundedRectPath(cr, x + 4, y + 4, tile - 8, tile - 8, 14);
                 cairo_stroke(cr);
             }
-        cairo_rectangle(cr, 0, a.height * 0.62, a.width, a.height * 0.38);
+        cairo_rectangle(cr, 0, floor, a.width, a.height - floor);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
         cairo_fill(cr);
-        cairo_rectangle(cr, 0, a.height * 0.62, a.width, 10);
+        cairo_rectangle(cr, 0, floor, a.width, 10);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
         cairo_fill(cr);
     }
@@ -434,14 +436,19 @@ void slot(cairo_t* cr, const ArtArgs& a) {
 }
 
 // Cover of a locked item: grey at 70 % with the lock and, optionally, a price tag.
+// A lock to buy: one clear padlock over the (greyed) item and its price tag below it; nothing
+// else, so it covers no neighbour. "cover": true lays the locked grey over the whole frame too.
 void lockCover(cairo_t* cr, const ArtArgs& a) {
-    const double m = 6;
-    roundedRectPath(cr, m, m, a.width - 2 * m, a.height - 2 * m - 4, 22);
-    setColour(cr, withAlpha(palette::kLock, 0.7));
-    cairo_fill(cr);
+    if (getBool(a.params, "cover", false)) {
+        const double m = 6;
+        roundedRectPath(cr, m, m, a.width - 2 * m, a.height - 2 * m - 4, 22);
+        setColour(cr, withAlpha(palette::kLock, 0.7));
+        cairo_fill(cr);
+    }
     const std::string price = getString(a.params, "price", "");
     const double size = std::min(a.width, a.height);
-    drawLock(cr, a.width / 2, a.height * (price.empty() ? 0.45 : 0.38), size * 0.5);
+    if (getBool(a.params, "lock", true))
+        drawLock(cr, a.width / 2, a.height * (price.empty() ? 0.45 : 0.38), size * 0.5);
     if (!price.empty()) {
         const double tagW = size * 0.8, tagH = size * 0.26, tagY = a.height * 0.66;
         roundedRectPath(cr, (a.width - tagW) / 2, tagY, tagW, tagH, tagH / 2);

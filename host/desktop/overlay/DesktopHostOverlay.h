@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+class DrawNode;
 class LabelTTF;
 class LayerColor;
 class Scene;
@@ -13,9 +14,10 @@ namespace host {
 class DesktopHost;
 class DesktopVideoPlugin;
 
-// Shows on top of the running scene what the desktop host was asked: the platform banner as
-// a strip at its position, the interstitial as a full-window card that a tap closes, a
-// playing video as a countdown card, and a vibration as a short shake of the scene. It also
+// Shows on top of the running scene what the desktop host was asked, drawn as a phone's would
+// look, in the player's language: the platform banner as a house strip of the studio at its
+// position, the interstitial as a short cartoon card over the dimmed window that a tap closes,
+// a playing video as the same card with a countdown coin, and a vibration as a short shake. It also
 // steps the simulated video networks every frame, so videos play only while it is attached.
 // Main thread only.
 class DesktopHostOverlay : public engine::Node {
@@ -36,8 +38,7 @@ protected:
     bool init() override;
 
 private:
-    engine::LayerColor* makeCard(const engine::Color4B& color, const char* text, float fontSize,
-                                 engine::LabelTTF** label);
+    engine::LayerColor* makeCardLayer(const engine::Color4F& fill, engine::Node** card);
     void layoutBanner();
     void shake(float dt);
 
@@ -47,6 +48,10 @@ private:
     engine::LayerColor* banner_ = nullptr;
     engine::LayerColor* interstitial_ = nullptr;
     engine::LayerColor* video_ = nullptr;
+    engine::Node* interstitialCard_ = nullptr;
+    engine::Node* videoCard_ = nullptr;
+    engine::DrawNode* bannerArt_ = nullptr;
+    int bannerDrawnFor_ = -1;  // the banner position its art was drawn for
     engine::LabelTTF* videoLabel_ = nullptr;
     float shakeLeft_ = 0;  // seconds
 };

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace {
 
 using engine::BMFontData;
@@ -49,6 +53,65 @@ TEST_P(BMFontLayoutWidths, MatchAdvances) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, BMFontLayoutWidths, testing::ValuesIn(kLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Chinese line breaking: "中" and the marks are 20 wide; each line is given as its text.
+struct BreakCase {
+    const char* name;
+    const char* text;
+    float lineWidth;
+    std::vector<std::string> lines;
+};
+
+const BreakCase kBreakCases[] = {
+    // Three characters fit a line of 60; the full stop would start line two: "中" goes with it.
+    {"FullStopNeverStartsALine", "中中中。", 60, {"中中", "中。"}},
+    {"CommaNeverStartsALine", "中中中，中", 60, {"中中", "中，中"}},
+    {"ClosingBracketStaysWithItsText", "中中「中」", 80, {"中中", "「中」"}},
+    {"OpeningBracketNeverEndsALine", "中中「中中", 60, {"中中", "「中中"}},
+    {"PunctuationThatFitsStaysOnItsLine", "中中。中", 60, {"中中。", "中"}},
+    {"TwoClosingMarksGoTogether", "中中中」。", 80, {"中中", "中」。"}},
+    {"ALineOfOnlyMarksIsCutWhereItMust", "。。。。", 40, {"。。", "。。"}},
+};
+
+std::vector<std::string> lineTexts(const engine::BMFontLayout& layout, std::u32string_view text, const BMFontData& font) {
+    // Rebuild each line's text from the glyphs' line (by their top edge), in order.
+    std::vector<std::string> lines;
+    std::vector<float> tops;
+    std::size_t next = 0;
+    for (const engine::BMFontPlacedGlyph& placed : layout.glyphs) {
+        while (next < text.size() && font.findGlyph(text[next]) != placed.glyph)
+            ++next;
+        const float top = std::floor(placed.rect.getMaxY() / 20);
+        if (tops.empty() || tops.back() != top) {
+            tops.push_back(top);
+            lines.emplace_back();
+        }
+        const char32_t c = next < text.size() ? text[next++] : U'?';
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 = static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        lines.back() += utf8;
+    }
+    return lines;
+}
+
+class ChineseLineBreaking : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(ChineseLineBreaking, KeepsPunctuationOffTheWrongEndOfALine) {
+    const BreakCase& c = GetParam();
+    const std::u32string text = engine::decodeUtf8(c.text);
+    const engine::BMFontLayout layout = engine::layoutBMFont(testFont(), text, c.lineWidth, TextAlignment::Left, 1);
+    EXPECT_EQ(layout.lineCount, c.lines.size());
+    EXPECT_EQ(lineTexts(layout, text, testFont()), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, ChineseLineBreaking, testing::ValuesIn(kBreakCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BMFontLayout, AlignmentShiftsEachLineWithinTheBox) {

@@ -122,6 +122,27 @@ INSTANTIATE_TEST_SUITE_P(Loader, Relayout,
                                          ShapeCase{"Wide", {1280, 720}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Anchors that contradict each other or say nothing: the widget is named in the log and keeps
+// its design position on that axis, on every shape.
+TEST(LayoutLoader, ContradictoryOrEmptyDockingKeepsTheDesignPosition) {
+    enginetest::HeadlessEngine engine;
+    Node* root = LayoutLoader::loadFromString(uitest::layoutDocument(R"({"kind": "Layer", "children": [
+        {"kind": "Panel", "name": "Both", "position": [50, 60], "dock": {"left": 10, "right": 10, "top": 20}},
+        {"kind": "Panel", "name": "UpDown", "position": [50, 60], "dock": {"top": 5, "bottom": 5}},
+        {"kind": "Panel", "name": "Nothing", "position": [50, 60], "dock": {}}]})"),
+                                              "anchors.csb");
+    ASSERT_NE(root, nullptr);
+    for (const Size& shape : {Size{640, 853}, Size{640, 1386}}) {
+        LayoutLoader::relayout(root, shape);
+        EXPECT_EQ(findByPrefix(root, "Both")->getPosition(), (Vec2{50, shape.height - 20}));  // top still holds
+        EXPECT_EQ(findByPrefix(root, "UpDown")->getPosition(), (Vec2{50, 60}));
+        EXPECT_EQ(findByPrefix(root, "Nothing")->getPosition(), (Vec2{50, 60}));
+    }
+    EXPECT_TRUE(engine.log().contains("node Both: field dock names both left and right"));
+    EXPECT_TRUE(engine.log().contains("node UpDown: field dock names both top and bottom"));
+    EXPECT_TRUE(engine.log().contains("node Nothing: field dock names no edge"));
+}
+
 TEST(LayoutLoader, LoadingLaysOutForTheVisibleSize) {
     enginetest::HeadlessEngine engine({1080, 2340});  // fixed width: 640 x 1386.67 points
     Node* root = LayoutLoader::loadFromString(uitest::layoutDocument(kRelativeLayout), "relative.csb");

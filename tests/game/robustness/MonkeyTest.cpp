@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -167,6 +169,8 @@ TEST(Monkey, CrashWritesTheReplayFromTheSignalHandler) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // The child dies by the signal, before its folders' cleanup: they go inside ours.
+        setenv("TMPDIR", dir.path().c_str(), 1);
         HeadlessGame game(fastGame(8));
         Monkey monkey(monkeyOptions(8, 100, replayFile), [&game] { game.frames(1); });
         monkey.installCrashHandler();

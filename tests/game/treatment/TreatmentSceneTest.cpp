@@ -25,8 +25,6 @@ namespace {
 
 using engine::Vec2;
 using gametest::HeadlessGame;
-using treatmenttest::kToothY;
-using treatmenttest::toothX;
 
 constexpr double kLampSeconds = 0.6 + 1.0 + 0.1;  // the mask's wait and fade
 constexpr double kFlyBackSeconds = 0.8;           // the longest flight home
@@ -62,7 +60,8 @@ protected:
     UITeeth* scene() const { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
     engine::Node* barProp(const std::string& name) const { return scene()->getTargetProp(name); }
     Vec2 propAt(const std::string& name) const { return GameProbe::centreOf(barProp(name)); }
-    Vec2 toothAt(int id) const { return {toothX(id), kToothY}; }
+    // Where the tooth is on the screen: the scene fits the patient to the screen's height.
+    Vec2 toothAt(int id) const { return GameProbe::centreOf(scene()->findRoleOptional("Img_Teeth_" + std::to_string(id))); }
 
     // Picks the prop up and moves the finger to `to` in a few steps; the finger stays down.
     void lift(const std::string& name, const Vec2& grab = {}) {
@@ -288,7 +287,7 @@ TEST_F(Treatment, TouchingTheTargetActsBeforeTheFingerIsLifted) {
     dragAndDrop("dj_zt01", toothAt(2));
     game.step(kDrillSeconds);
     EXPECT_FALSE(game.log().contains("was used on its target"));
-    dragAndDrop("dj_ys", {320, 480});  // the brush's hit area
+    dragAndDrop("dj_ys", GameProbe::centreOf(scene()->findRoleOptional("Panel_Hit_0")));  // the brush's hit area
     game.step(kFlyBackSeconds);
     EXPECT_TRUE(game.log().contains("dj_ys was used on its target"));
 }
