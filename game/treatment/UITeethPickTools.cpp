@@ -108,7 +108,10 @@ void UITeeth::createYaqianAnimate(const engine::Vec2& position) {
     treatment::showFrame(icon, "dj_yq.png");
     icon->setColor(kWhite);
     icon->setRotation(0);
-    approachThen(worldPositionOf(tooth), [this, icon] {
+    // Held by its top right corner, the flipped pick's point is at the far top left: that point
+    // goes to the tooth.
+    const engine::Size size = icon->getContentSize();
+    approachThen(worldPositionOf(tooth) + engine::Vec2(size.width * 0.9f, size.height * 0.1f), [this, icon] {
         icon->runAction(engine::Sequence::create(
             engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(0.25f, 1, 0.75f),
                                                             engine::ScaleTo::create(0.25f, 1, 1)),
@@ -228,20 +231,22 @@ void UITeeth::createDianzuanAnimate(const engine::Vec2& position) {
     createRoleCryAnimate(true);
     approachThen(worldPositionOf(tooth) + engine::Vec2(90, -40), [this, icon] {
         engine::Audio::get().playEffect("Sound/zuanya.wav");
+        // At the tip of our drill's bit (the right end of the picture), its smoke over the body.
+        const engine::Size size = icon->getContentSize();
         if (engine::Sprite* bit = createFrameSprite("dj_ycmt_zt01.png")) {
-            bit->setPosition(10, 118);
+            bit->setPosition(size.width * 0.95f, size.height * 0.6f);
             icon->addChild(bit);
             bit->runAction(engine::RepeatForever::create(NodeHelper::createAnimate("dj_ycmt_zt0%d.png", 1, 3, 0.12f)));
         }
         icon->runAction(createShake());
-        afterOnIcon(2, [this, icon] {
+        afterOnIcon(2, [this, icon, size] {
             // The power drill gives up in a puff of smoke.
             engine::log("UITeeth: the power drill goes up in smoke");
             icon->stopAllActions();
             icon->removeAllChildrenWithCleanup(true);
             if (engine::Sprite* smoke = createFrameSprite("yan_1.png")) {
-                smoke->setScale(2);
-                smoke->setPosition(135, 250);
+                smoke->setScale(1.3f);
+                smoke->setPosition(size.width * 0.55f, size.height * 1.05f);
                 icon->addChild(smoke);
                 smoke->runAction(engine::RepeatForever::create(NodeHelper::createAnimate("yan_%d.png", 1, 10, 0.12f)));
             }

@@ -22,6 +22,7 @@ void toothpick(cairo_t* cr, const ArtArgs& a) {
     cairo_scale(cr, a.width / 100.0, a.height / 100.0);
     cairo_translate(cr, 50, 50);
     cairo_rotate(cr, -40 * kPi / 180);
+    cairo_scale(cr, 1, 1.7);  // a stout pick, easy to see in a small hand
     const double from = part == "tip" ? 2 : -44;
     const double to = part == "stub" ? 2 : 44;
     cairo_new_path(cr);
