@@ -180,3 +180,34 @@ BENCHMARK(BM_JewelsBotGameRendered)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_HamsterBotGameRendered)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+namespace {
+
+// One drawn frame of a game at rest (the jewel board settled; the hamster field with what is up).
+void restingFrameRendered(benchmark::State& state, int index) {
+    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
+    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no headless GLES2 context on this machine");
+        return;
+    }
+    bench::launchGame(renderer.get(), dataDir());
+    engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
+    if (!openGame(index)) {
+        state.SkipWithError("the game did not start");
+        shutDown();
+        return;
+    }
+    frames(60 * 3);
+    for (auto _ : state) {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        context->swap();
+    }
+    shutDown();
+}
+void BM_JewelsFrameRendered(benchmark::State& state) { restingFrameRendered(state, 0); }
+void BM_HamsterFrameRendered(benchmark::State& state) { restingFrameRendered(state, 1); }
+BENCHMARK(BM_JewelsFrameRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HamsterFrameRendered)->Unit(benchmark::kMillisecond);
+
+}  // namespace

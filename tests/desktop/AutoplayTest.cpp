@@ -11,7 +11,8 @@
 namespace {
 
 // Runs the bot against the headless game, one frame per advance, for at most `seconds`.
-std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 240) {
+// The road now plays whole mini-games (a minute or more each, twice per game).
+std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 900) {
     std::vector<std::string> lines;
     bot.setEcho([&lines](const std::string& line) { lines.push_back(line); });
     for (int frame = 0; frame < seconds * 60 && bot.advance(); ++frame)
