@@ -34,6 +34,25 @@ Action expectFront(const std::string& part, double timeout = 3) {
     return Autoplay::waitUntil([part] { return front() == part; }, "showing " + part, timeout);
 }
 
+// Taps OK of the game-over panel, again every half second, until the pack has closed: the
+// first tap can fall while the interstitial the panel asked for is being closed.
+Action okUntilClosed(double timeout = 4) {
+    auto lastTap = std::make_shared<double>(-1);
+    return [lastTap, timeout](Autoplay& bot, std::string& why) {
+        if (!packOpen())
+            return Progress::Done;
+        if (bot.actionSeconds() > timeout) {
+            why = "OK does not close the pack";
+            return Progress::Failed;
+        }
+        if (*lastTap < 0 || bot.actionSeconds() - *lastTap >= 0.5) {
+            *lastTap = bot.actionSeconds();
+            GameProbe::tap("mini_btn_ok");
+        }
+        return Progress::Pending;
+    };
+}
+
 Action packClosed(double timeout = 3) {
     return Autoplay::waitUntil([] { return !packOpen(); }, "closing the pack", timeout);
 }
@@ -187,8 +206,10 @@ void addMiniGameSelectionAutoplaySteps(std::vector<Step>& steps) {
               return true;
           }),
           when(packOpen,
-               {Autoplay::wait(2.5), tapPack("mini_btn_close"), expectFront("miniGameOverScene", 2), Autoplay::wait(0.3),
-                tapPack("mini_btn_ok"), packClosed()},
+               {Autoplay::wait(2.5), tapPack("mini_btn_close"), expectFront("miniGameOverScene", 2),
+                // Past the panel's pop-in and the interstitial it asks for, as in a round.
+                Autoplay::waitUntil([] { return gameOverScreen() && gameOverScreen()->isOkEnabled(); }, "enabling OK", 5),
+                Autoplay::wait(0.5), okUntilClosed()},
                "")},
          false});
 }
