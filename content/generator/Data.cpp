@@ -78,7 +78,7 @@ Group copyGroup(const fs::path& path, const std::string& relative) {
                 context.fail(path.string() + ": cannot read the file");
                 return;
             }
-            if (extension == ".xml") {
+            if (extension == ".xml" || extension == ".dat") {  // .dat: the mini-games' XML level data
                 tinyxml2::XMLDocument document;
                 if (document.Parse(bytes.c_str(), bytes.size()) != tinyxml2::XML_SUCCESS) {
                     context.fail(path.string() + ":" + std::to_string(document.ErrorLineNum()) + ": " +

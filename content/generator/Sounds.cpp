@@ -156,7 +156,8 @@ void slide(std::vector<float>& out, double duration, double from, double to) {
 
 // The cheerful looping tune: I-V-vi-IV in C, 16 bars at 150 beats per minute (25.6 s).
 // Every note that rings past the end wraps to the start, so the loop point is seamless.
-void melody(std::vector<float>& out, double tempo) {
+// `transpose` moves every note by that many semitones (the mini-games' brighter key).
+void melody(std::vector<float>& out, double tempo, double transpose) {
     const double beat = 60.0 / tempo;
     const int bars = 16;
     const size_t length = samplesFor(bars * 4 * beat);
@@ -184,7 +185,7 @@ void melody(std::vector<float>& out, double tempo) {
         const int* chord = chords[bar % 4];
         const double barStart = bar * 4 * beat;
         for (int b = 0; b < 4; ++b) {  // bass: root on 1 and 3, fifth on 2 and 4
-            const double f = noteFrequency(chord[0] - 12 + (b % 2 ? 7 : 0));
+            const double f = noteFrequency(chord[0] - 12 + (b % 2 ? 7 : 0) + transpose);
             add(barStart + b * beat, beat * 0.9, [f, beat](double t) {
                 const double env = std::min(1.0, t * 200) * std::exp(-t * 3) * std::min(1.0, (beat * 0.9 - t) * 50);
                 return 0.30 * env * (std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t));
@@ -192,7 +193,7 @@ void melody(std::vector<float>& out, double tempo) {
         }
         for (int b = 0; b < 4; ++b) {  // soft chord plucks on the off-beats
             for (int note = 0; note < 3; ++note) {
-                const double f = noteFrequency(chord[note] + 12);
+                const double f = noteFrequency(chord[note] + 12 + transpose);
                 add(barStart + (b + 0.5) * beat, beat * 0.45, [f, beat](double t) {
                     const double env = std::min(1.0, t * 300) * std::exp(-t * 9) * std::min(1.0, (beat * 0.45 - t) * 80);
                     return 0.07 * env * (std::sin(2 * kPi * f * t) + 0.2 * std::sin(6 * kPi * f * t));
@@ -206,7 +207,7 @@ void melody(std::vector<float>& out, double tempo) {
             int held = 1;  // a note rings on through the rests after it
             while (eighth + held < 8 && tune[eighth + held] < 0 && held < 3)
                 ++held;
-            const double f = noteFrequency(tune[eighth]);
+            const double f = noteFrequency(tune[eighth] + transpose);
             const double lengthSeconds = held * beat * 0.5 + 0.25;
             add(barStart + eighth * beat * 0.5, lengthSeconds, [f, lengthSeconds](double t) {
                 const double env = std::min(1.0, t * 150) * std::exp(-t * 2.5) * std::min(1.0, (lengthSeconds - t) * 20);
@@ -285,7 +286,7 @@ std::vector<float> synthesise(const rapidjson::Value& entry, std::string& error)
     else if (kind == "slide")
         slide(out, duration, getNumber(entry, "from", 600), getNumber(entry, "to", 200));
     else if (kind == "melody") {
-        melody(out, getNumber(entry, "tempo", 150));
+        melody(out, getNumber(entry, "tempo", 150), getNumber(entry, "transpose", 0));
         normalise(out, 0.08);
         return out;  // a loop: no fades, they would put a dip at the seam
     } else {

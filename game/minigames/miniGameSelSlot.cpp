@@ -80,12 +80,13 @@ bool miniGameSelSlot::init() {
         menu->addItem(close);
     }
     const bool chinese = pack->getCurLanguage() != 0;
-    startButton_ = minigamescreens::makeButton(
-        chinese ? "MiniGames/mini_btn_start_cn.png" : "MiniGames/mini_btn_start.png",
-        chinese ? "MiniGames/mini_btn_start_on_cn.png" : "MiniGames/mini_btn_start_on.png",
-        [this](engine::MenuItemImage* sender) { menuOKCallback(sender); });
+    const std::string pressed = chinese ? "MiniGames/mini_btn_start_on_cn.png" : "MiniGames/mini_btn_start_on.png";
+    startButton_ = minigamescreens::makeButton(chinese ? "MiniGames/mini_btn_start_cn.png" : "MiniGames/mini_btn_start.png",
+                                               pressed, [this](engine::MenuItemImage* sender) { menuOKCallback(sender); });
     if (!startButton_)
         return false;
+    // While the reel spins the used button stays pressed down.
+    startButton_->setDisabledImage(engine::Sprite::create(pressed));
     startButton_->setName("mini_btn_start");
     startButton_->setPosition(panel.width / 2, 120);
     menu->addItem(startButton_);

@@ -1,6 +1,6 @@
 // The bot in the mini-game pack: the selector from the main menu (closed by its button), each
 // game that has a play won and lost from the menu, the selector from the patient selection
-// (closed by the back key), and the slot picker spun as the inquiry dialog opens it.
+// (closed by the back key), and the slot picker spun from a treatment's inquiry dialog.
 #include "game/play/AutoplayMiniGames.h"
 
 #include "game/minigames/miniBaseGame.h"
@@ -34,31 +34,32 @@ Action expectFront(const std::string& part, double timeout = 3) {
     return Autoplay::waitUntil([part] { return front() == part; }, "showing " + part, timeout);
 }
 
-// Taps OK of the game-over panel, again every half second, until the pack has closed: the
-// first tap can fall while the interstitial the panel asked for is being closed.
-Action okUntilClosed(double timeout = 4) {
-    auto lastTap = std::make_shared<double>(-1);
-    return [lastTap, timeout](Autoplay& bot, std::string& why) {
-        if (!packOpen())
-            return Progress::Done;
-        if (bot.actionSeconds() > timeout) {
-            why = "OK does not close the pack";
-            return Progress::Failed;
-        }
-        if (*lastTap < 0 || bot.actionSeconds() - *lastTap >= 0.5) {
-            *lastTap = bot.actionSeconds();
-            GameProbe::tap("mini_btn_ok");
-        }
-        return Progress::Pending;
-    };
-}
-
 Action packClosed(double timeout = 3) {
     return Autoplay::waitUntil([] { return !packOpen(); }, "closing the pack", timeout);
 }
 
 // Taps a button of the pack's front part once it can be reached.
 Action tapPack(const std::string& name, double timeout = 5) { return Autoplay::tap(name, timeout); }
+
+// Taps the game-over screen's OK until the pack has closed: an interstitial the host puts up
+// over the panel takes the first tap.
+Action okUntilClosed(double timeout = 5) {
+    auto taps = std::make_shared<int>(0);
+    return [taps, timeout](Autoplay& bot, std::string& why) {
+        if (!packOpen()) {
+            if (*taps > 1)
+                bot.say("OK tapped " + std::to_string(*taps) + " times");
+            return Progress::Done;
+        }
+        if (bot.actionSeconds() > timeout) {
+            why = "OK did not close the pack";
+            return Progress::Failed;
+        }
+        if (bot.actionSeconds() + kTimeSlack >= 0.5 * *taps && GameProbe::tap("mini_btn_ok"))
+            ++*taps;
+        return Progress::Pending;
+    };
+}
 
 miniGameOverScene* gameOverScreen() { return dynamic_cast<miniGameOverScene*>(pack()->getFrontPart()); }
 
@@ -120,7 +121,7 @@ void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vect
                                               "enabling OK after the prize", 5),
                           Autoplay::wait(0.5)}});
         steps.push_back({name + "-paid",
-                         {tapPack("mini_btn_ok"), packClosed(), Autoplay::wait(0.3),
+                         {okUntilClosed(), Autoplay::wait(0.3),
                           Autoplay::check([before](Autoplay& bot, std::string& why) {
                               bot.say("gold " + std::to_string(gold()));
                               if (gold() != *before + 1)
@@ -130,7 +131,7 @@ void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vect
                           Autoplay::wait(3.2)},
                          false});
     } else {
-        steps.push_back({name + "-closed", {tapPack("mini_btn_ok"), packClosed(), Autoplay::wait(0.5)}, false});
+        steps.push_back({name + "-closed", {okUntilClosed(), Autoplay::wait(0.5)}, false});
     }
 }
 
@@ -176,11 +177,17 @@ void addMiniGameSelectionAutoplaySteps(std::vector<Step>& steps) {
                           return GameProbe::currentScreen() == "UISelRole";
                       })},
                      false});
-    // The slot picker, opened the way the inquiry dialog opens it.
+    // The slot picker from a treatment's inquiry dialog (its "Button_Win").
     auto picked = std::make_shared<int>(-1);
-    steps.push_back({"slot-picker",
-                     {Autoplay::check([](Autoplay&, std::string& why) { return GameProbe::openDialog("miniGameSelSlot", &why); }),
-                      expectFront("miniGameSelSlot"), Autoplay::wait(0.5)}});
+    auto openScreen = [](const std::string& name) {
+        return Autoplay::check([name](Autoplay&, std::string& why) { return GameProbe::openDialog(name, &why); });
+    };
+    steps.push_back({"inquiry",
+                     {openScreen("UITeeth:1"), Autoplay::waitForScreen("UITeeth", 5), Autoplay::wait(1.0),
+                      Autoplay::tap("Img_Light"), Autoplay::wait(1.8), openScreen("UIXunWen"),
+                      Autoplay::waitUntil([] { return GameProbe::isDialogUp("UIXunWen"); }, "showing the inquiry dialog", 2),
+                      Autoplay::wait(1.3)}});
+    steps.push_back({"slot-picker", {Autoplay::tap("Button_Win"), expectFront("miniGameSelSlot"), Autoplay::wait(0.5)}});
     steps.push_back({"slot-spinning", {tapPack("mini_btn_start"), Autoplay::wait(1.5)}});
     steps.push_back(
         {"slot-stopped",
@@ -206,12 +213,18 @@ void addMiniGameSelectionAutoplaySteps(std::vector<Step>& steps) {
               return true;
           }),
           when(packOpen,
-               {Autoplay::wait(2.5), tapPack("mini_btn_close"), expectFront("miniGameOverScene", 2),
-                // Past the panel's pop-in and the interstitial it asks for, as in a round.
-                Autoplay::waitUntil([] { return gameOverScreen() && gameOverScreen()->isOkEnabled(); }, "enabling OK", 5),
-                Autoplay::wait(0.5), okUntilClosed()},
+               {Autoplay::wait(2.5), tapPack("mini_btn_close"), expectFront("miniGameOverScene", 2), Autoplay::wait(0.5),
+                okUntilClosed()},
                "")},
          false});
+    // Lost or quit: the dialog offers again; its close button puts it away.
+    steps.push_back({"inquiry-closed",
+                     {Autoplay::wait(0.5),
+                      when([] { return GameProbe::isDialogUp("UIXunWen"); },
+                           {Autoplay::tap("Button_Close"),
+                            Autoplay::waitUntil([] { return !GameProbe::isDialogUp("UIXunWen"); }, "closing the inquiry", 3)},
+                           "")},
+                     false});
 }
 
 std::vector<Step> Autoplay::packSteps() {

@@ -292,7 +292,8 @@ void UIHead::miniGamesCallBack(int code) {
             scene->addChild(reward, 10000);
     } else if (code == -1) {
         BackgroundMusic::start();
-        // The key press that closed the pack reaches the menu too; it must not open the dialog.
+        // The first back press after the pack has closed is swallowed: a player still pressing
+        // back on the way out of a game must not open the exit dialog.
         backKeyArmed_ = false;
     }
 }

@@ -272,7 +272,8 @@ void UISelRole::miniGamesCallBack(int code) {
         runAction(engine::Sequence::create(engine::DelayTime::create(kGoldRefreshDelay),
                                            engine::CallFunc::create([this] { updateGold(); })));
     }
-    // The key press that closed the pack reaches this screen too; it must not leave.
+    // The first back press after the pack has closed is swallowed: a player still pressing back
+    // on the way out of a game must not leave the screen.
     backKeyArmed_ = false;
 }
 

@@ -15,39 +15,11 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
 #include "game/data/TRUserData.h"
+#include "game/minigames/miniGameHost.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/text/LocaLanguage.h"
 #include "game/ui/BaseNode.h"
 #include "game/ui/NodeHelper.h"
-
-namespace {
-
-// The host's content scale that the pack puts back when it closes.
-constexpr float kHostContentScale = 0.833f;
-
-// What a host hands the mini-game pack when it opens it.
-struct PackOpening {
-    float hostContentScale = 1;
-    int language = 0;
-    engine::Sprite* unlockIcon = nullptr;  // retained for the pack, which releases it on closing
-    float gameScale = 1;
-    bool sound = false;
-    std::function<void(int)> callback;
-    engine::EventListenerKeyboard* keyboard = nullptr;
-};
-
-// The pack's slot-picker entry. The mini-game pack is not part of the game yet: opening it
-// only says so, and puts back what the pack would have put back on closing (the content
-// scale, the icon it would have released), so the dialog stays usable.
-void openMiniGameSelSlot(const PackOpening& opening, float contentScaleBefore) {
-    engine::log("UIXunWen: the mini-game pack is not built yet; the slot picker for %s stays closed (language %d)",
-                opening.unlockIcon ? opening.unlockIcon->getName().c_str() : "no icon", opening.language);
-    engine::Director::getInstance()->setContentScaleFactor(contentScaleBefore);
-    if (opening.unlockIcon)
-        opening.unlockIcon->release();
-}
-
-}  // namespace
 
 int UIXunWen::packLanguage() { return LocaLanguage::getInstance()->getLanguageType() == "English" ? 0 : 1; }
 
@@ -184,27 +156,11 @@ void UIXunWen::buy() {
 void UIXunWen::openMiniGameSlotPicker() {
     if (!propIcon_)
         return;
-    engine::Director* director = engine::Director::getInstance();
-    const float contentScaleBefore = director->getContentScaleFactor();
-    director->setContentScaleFactor(1);
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ImgRes/UIHuLi.plist");
     // "dj_qz" wins the picture "hl_qz.png".
     const std::string& prop = propIcon_->getName();
     const std::string frame = "hl_" + (prop.size() > 3 ? prop.substr(3) : std::string()) + ".png";
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(frame);
-    if (icon) {
-        icon->setName(frame);
-        icon->retain();
-    }
-    PackOpening opening;
-    opening.hostContentScale = kHostContentScale;
-    opening.language = packLanguage();
-    opening.unlockIcon = icon;
-    opening.gameScale = 1.0f;
-    opening.sound = engine::KeyValueStore::getInstance().getIntegerForKey("MusicOption", 1) != 0;
-    opening.callback = [this](int result) { miniGamesCallBack(result); };
-    opening.keyboard = GameManager::getInstance()->getKeyboard();
-    openMiniGameSelSlot(opening, contentScaleBefore);
+    miniGameHost::open(miniGameHost::Opening::SlotPicker, packLanguage() == 1, frame,
+                       [this](int result) { miniGamesCallBack(result); });
 }
 
 void UIXunWen::miniGamesCallBack(int result) {
@@ -217,7 +173,8 @@ void UIXunWen::miniGamesCallBack(int result) {
     if (result != -1)
         return;
     BackgroundMusic::start();
-    // The back press that closed the pack reaches this dialog too; it must not close it.
+    // The first back press after the pack has closed is swallowed: a player still pressing back
+    // on the way out of a game must not close the dialog.
     backKeyArmed_ = false;
     if (!isVisible())
         removeFromParent();

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Content, ScreenContent, testing::ValuesIn(contentcheck:
 TEST(ContentCheck, EveryScreenOfTheListIsChecked) {
     const std::vector<std::string> screens = contentcheck::listScreens(kNames);
     for (const char* screen : {"App", "UILogo", "UIHead", "UIExit", "SelectRole", "UISign", "UIActivity", "UIRateUs",
-                               "UIVideo", "UIReward", "UITeeth"})
+                               "UIVideo", "UIReward", "UITeeth", "MiniGames"})
         EXPECT_NE(std::find(screens.begin(), screens.end(), screen), screens.end()) << screen;
 }
 

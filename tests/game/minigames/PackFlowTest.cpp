@@ -329,6 +329,8 @@ TEST_P(PackWayOut, RestoresScaleActionsAndBackKey) {
     }
     EXPECT_FALSE(pack()->isOpen());
     game_.step(0.1);
+    for (engine::Node* child : director()->getRunningScene()->getChildren())
+        EXPECT_NE(child->getLocalZOrder(), miniGameShared::kRootZOrder);  // the root layer is gone
     EXPECT_NEAR(director()->getContentScaleFactor(), kHostScale, 1e-5);
     EXPECT_FALSE(hostActionsPaused());
     EXPECT_TRUE(hostKeyboardOn());

@@ -13,6 +13,8 @@
 #include "engine/ui/ImageView.h"
 #include "game/app/GameManager.h"
 #include "game/data/TRTeethData.h"
+#include "game/minigames/miniGameShared.h"
+#include "game/minigames/miniGameTable.h"
 #include "game/play/GameProbe.h"
 #include "game/screens/UISign.h"
 #include "game/sidescreens/UIResult.h"
@@ -20,10 +22,12 @@
 #include "game/treatment/UITeeth.h"
 #include "tests/game/treatment/TreatmentFixture.h"
 #include "tests/gamesupport/HeadlessGame.h"
+#include "tests/gamesupport/MiniGameSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,18 +188,62 @@ TEST_F(Finish, CloseAndBackLeaveWithoutAReport) {
     EXPECT_NE(scene()->getTargetProp("dj_qz")->getChildByName("Panel_Lock"), nullptr);
 }
 
-TEST_F(Finish, TheWinRouteWithoutThePackKeepsTheDialog) {
+TEST_F(Finish, TheWinRouteSpinsTheSlotPickerForTheToolAndAWinUnlocksItForThisTreatment) {
     openLit();
     const float scale = engine::Director::getInstance()->getContentScaleFactor();
+    miniGameShared* pack = miniGameShared::getInstance();
+    std::vector<std::unique_ptr<gametest::ScopedTestMiniGame>> games;  // whatever the reel picks
+    for (int index = 0; index < kMiniGameCount; ++index)
+        games.push_back(std::make_unique<gametest::ScopedTestMiniGame>(index));
     openDialog("dj_qz");
     ASSERT_TRUE(game.tap("Button_Win"));
-    game.step(kPress);
-    EXPECT_TRUE(game.log().contains("the slot picker for hl_qz.png stays closed (language 0)"));
-    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
-    EXPECT_NE(dialog(), nullptr);
-    EXPECT_TRUE(reports.empty());
+    game.step(kPress + gametest::kPopInSeconds);
+    EXPECT_TRUE(game.dialogUp("miniGameSelSlot"));
+    EXPECT_EQ(game.screen(), "UITeeth");
+    EXPECT_EQ(pack->getCurLanguage(), 0);
+    EXPECT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
+    ASSERT_NE(pack->getUnlockIcon(), nullptr);
+    EXPECT_EQ(pack->getUnlockIcon()->getSpriteFrame(), engine::SpriteFrameCache::getInstance().findSpriteFrame("hl_qz.png"));
     EXPECT_TRUE(shows("Font_word_Buy", "en_buy.png"));
-    EXPECT_TRUE(shows("Font_Word_Win", "en_win.png"));
+
+    ASSERT_TRUE(game.tap("mini_btn_start"));
+    for (int second = 0; second < 25 && !gametest::runningMiniGame(); ++second)
+        game.step(1);
+    miniBaseGame* played = gametest::runningMiniGame();
+    ASSERT_NE(played, nullptr);
+    gametest::skipCountIn(game);
+    played->setScore(played->getTargetScore());
+    played->showGameOver();
+    game.step(gametest::kPrizeSeconds);
+    EXPECT_EQ(reports, std::vector<std::string>{"dj_qz"});
+    EXPECT_EQ(game.key("QianZi"), "0");  // won for this treatment only: nothing stored
+    ASSERT_TRUE(game.tap("mini_btn_ok"));
+    game.step(0.1);
+    EXPECT_FALSE(pack->isOpen());
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), scale);
+}
+
+TEST_F(Finish, ALostSlotGameLeavesTheDialogUp) {
+    openLit();
+    std::vector<std::unique_ptr<gametest::ScopedTestMiniGame>> games;
+    for (int index = 0; index < kMiniGameCount; ++index)
+        games.push_back(std::make_unique<gametest::ScopedTestMiniGame>(index));
+    openDialog("dj_qz");
+    ASSERT_TRUE(game.tap("Button_Win"));
+    game.step(kPress + gametest::kPopInSeconds);
+    ASSERT_TRUE(game.tap("mini_btn_start"));
+    for (int second = 0; second < 25 && !gametest::runningMiniGame(); ++second)
+        game.step(1);
+    ASSERT_NE(gametest::runningMiniGame(), nullptr);
+    gametest::skipCountIn(game);
+    game.back();  // quits the game
+    game.step(0.5);
+    ASSERT_TRUE(game.tap("mini_btn_ok"));
+    game.step(0.1);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Finish, AWonGameReportsAndTheClosingPackRemovesTheDialog) {
@@ -244,8 +292,9 @@ TEST_F(FinishInChinese, CaptionsAndThePackLanguage) {
     EXPECT_TRUE(shows("Font_word_Buy", "cn_buy.png"));
     EXPECT_TRUE(shows("Font_Word_Win", "cn_win.png"));
     ASSERT_TRUE(game.tap("Button_Win"));
-    game.step(kPress);
-    EXPECT_TRUE(game.log().contains("(language 1)"));
+    game.step(kPress + gametest::kPopInSeconds);
+    EXPECT_TRUE(game.dialogUp("miniGameSelSlot"));
+    EXPECT_EQ(miniGameShared::getInstance()->getCurLanguage(), 1);
 }
 
 // ---- the care checklist
