@@ -1,4 +1,5 @@
 // The level data readers on small files of their own, and the real "MiniGames/mgDatas.dat".
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "game/minigames/miniGameDatas.h"
 #include "tests/gamesupport/GameTestEnv.h"
@@ -16,6 +17,11 @@ namespace {
 using gametest::IsolatedFiles;
 using gametest::LogCapture;
 
+// No director runs here, so the records' autorelease pool is drained by hand.
+struct DrainPool {
+    ~DrainPool() { engine::AutoreleasePool::current().drain(); }
+};
+
 class LevelData : public testing::Test {
 protected:
     void write(const std::string& text) {
@@ -23,6 +29,7 @@ protected:
         engine::FileUtils::getInstance().purgeCachedEntries();
     }
 
+    DrainPool pool_;  // declared first: it drains once everything else has gone
     IsolatedFiles files_;
     LogCapture log_;
 };
@@ -135,6 +142,7 @@ protected:
         files.setResourceRoot(DENTIST_RESOURCES_DIR);
         files.purgeCachedEntries();
     }
+    DrainPool pool_;
     LogCapture log_;
 };
 
