@@ -52,6 +52,7 @@ bool miniGameHamster::init() {
     getHighestTitle()->setPosition((W - 30) / 2, H - 80);
     getScoreLabel()->setAnchorPoint({0.5f, 1});
     getScoreLabel()->setPosition(W / 2, H - 120);
+    getCloseButton()->setName("mini_btn_close");  // scripts and the bot tap it by name
     getCloseButton()->setPosition(W - 60, H - 120);
 
     if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_02.png")) {

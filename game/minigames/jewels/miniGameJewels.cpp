@@ -89,6 +89,7 @@ bool miniGameJewels::init() {
     getTargetTitle()->setPosition(20, H - 30);
     getHighestTitle()->setPosition(20, H - 80);
     getScoreLabel()->setPosition(W / 2, H - 120);
+    getCloseButton()->setName("mini_btn_close");  // scripts and the bot tap it by name
     getCloseButton()->setPosition(W - 60, H - 60);
 
     scheduleUpdate();

@@ -232,6 +232,18 @@ TEST_F(Jewels, TapsAndDragsAnywhereAtAnyTimeKeepTheBoardWhole) {
     expectConsistentBoard();
 }
 
+TEST_F(Jewels, AMissingFrameCostsOnlyItsPicture) {
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    frames.removeSpriteFrameByName("mini_jw_icon_4_n.png");
+    frames.removeSpriteFrameByName("mini_jw_ring_0.png");
+    lay({{{0, 0}, 4}, {{0, 1}, 4}, {{1, 2}, 4}});
+    EXPECT_TRUE(game.log().contains("mini_jw_icon_4_n.png"));
+    drag(1, 2, 0, 2);
+    EXPECT_EQ(nextScoreChange(), 90);
+    EXPECT_TRUE(game.log().contains("mini_jw_ring_0.png"));
+    expectConsistentBoard();
+}
+
 TEST_F(Jewels, QuittingDuringACascadeLeavesNothingRunning) {
     lay({{{0, 0}, 4}, {{0, 1}, 4}, {{1, 2}, 4}});
     drag(1, 2, 0, 2);
