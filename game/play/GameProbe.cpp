@@ -2,11 +2,13 @@
 
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
 #include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
+#include "game/minigames/miniGameShared.h"
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
@@ -49,6 +51,24 @@ bool takesTouches(const engine::Widget* widget) {
     return widget->isTouchEnabled() && widget->isEnabled() && widget->isRunning() && widget->isVisibleInTree();
 }
 
+// The mini-game pack covers the whole screen and swallows every touch while it is open.
+bool packIsOpen() { return miniGameShared::getInstance()->isOpen(); }
+
+// A shown, enabled button of the pack's front-most part named `name`.
+engine::MenuItem* packButton(const std::string& name) {
+    engine::Node* front = miniGameShared::getInstance()->getFrontPart();
+    if (!front || !front->isVisible())
+        return nullptr;
+    std::vector<engine::Node*> nodes;
+    collectInDrawOrder(front, nodes);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        auto* item = dynamic_cast<engine::MenuItem*>(*node);
+        if (item && item->getName() == name && item->isEnabled() && item->isRunning() && item->isVisibleInTree())
+            return item;
+    }
+    return nullptr;
+}
+
 engine::EventDispatcher& dispatcher() { return *engine::Director::getInstance()->getEventDispatcher(); }
 
 }  // namespace
@@ -76,6 +96,8 @@ engine::Widget* GameProbe::widgetAt(const engine::Vec2& point) {
 }
 
 std::vector<engine::Widget*> GameProbe::reachableWidgets() {
+    if (packIsOpen())
+        return {};
     const std::vector<engine::Node*> nodes = frontToBack();
     std::vector<engine::Widget*> touchable;
     for (engine::Node* node : nodes) {
@@ -97,6 +119,11 @@ std::vector<engine::Widget*> GameProbe::reachableWidgets() {
 }
 
 engine::Widget* GameProbe::findTapTarget(const std::string& name, std::string* why) {
+    if (packIsOpen()) {
+        if (why)
+            *why = name + " is covered by the mini-game pack";
+        return nullptr;
+    }
     bool named = false, shown = false;
     for (engine::Node* node : findAll(name)) {
         named = true;
@@ -125,7 +152,19 @@ void GameProbe::tapAt(const engine::Vec2& point) {
     touchUp(point);
 }
 
+engine::Node* GameProbe::findPackButton(const std::string& name) { return packIsOpen() ? packButton(name) : nullptr; }
+
 bool GameProbe::tap(const std::string& name, std::string* why) {
+    if (packIsOpen()) {
+        engine::MenuItem* item = packButton(name);
+        if (!item) {
+            if (why)
+                *why = "no button named " + name + " in " + miniGameShared::getInstance()->getFrontPartName();
+            return false;
+        }
+        tapAt(centreOf(item));
+        return true;
+    }
     engine::Widget* widget = findTapTarget(name, why);
     if (!widget)
         return false;
@@ -148,6 +187,9 @@ std::vector<std::string> GameProbe::listedLayers() {
 }
 
 bool GameProbe::isDialogUp(const std::string& name) {
+    // The pack's front-most part: its selector, slot picker, game or game-over screen.
+    if (packIsOpen() && miniGameShared::getInstance()->getFrontPartName() == name)
+        return true;
     const BaseLayer* screen = GameManager::getInstance()->getCurrentScreen();
     for (const BaseLayer* layer : LayerManager::getInstance()->getLayerList())
         if (layer != screen && layer->getClassName() == name)
