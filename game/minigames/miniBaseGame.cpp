@@ -9,6 +9,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "game/minigames/miniGameShared.h"
+#include "game/minigames/miniGameTable.h"
 #include "game/minigames/miniSound.h"
 #include "game/minigames/miniTimerBar.h"
 
@@ -50,6 +51,8 @@ engine::LabelAtlas* addRowLabel(engine::Sprite* title, const std::string& text, 
 
 }  // namespace
 
+std::string miniBaseGame::getGameClassName() const { return getMiniGameEntry(gameIndex_).className; }
+
 std::string miniBaseGame::highScoreKey(int gameIndex) { return formatInt("mgame_high_score_%d", gameIndex); }
 
 miniBaseGame::~miniBaseGame() {
@@ -75,6 +78,7 @@ bool miniBaseGame::initGameScene() {
                                                  [this](engine::MenuItem* sender) { menuBackCallback(sender); });
     if (!closeButton_)
         return false;
+    closeButton_->setName("mini_btn_close");
     closeButton_->setPosition(W - 60, H - 60);
     engine::Menu* menu = engine::Menu::create({closeButton_});
     menu->setPosition(0, 0);

@@ -89,6 +89,9 @@ public:
     int getHighScore() const { return highScore_; }
     const engine::Size& getPlaySize() const { return playSize_; }
 
+    // What scripts and the bot call the running game: the table's class name of its index.
+    virtual std::string getGameClassName() const;
+
     // The stored best score of a game index ("mgame_high_score_%d").
     static std::string highScoreKey(int gameIndex);
 

@@ -113,7 +113,7 @@ bool miniGameShared::openMiniGame(int index) {
     curGameIndex_ = index;
     miniBaseGame* game = entry.create();
     if (!game) {
-        engine::log("miniGameShared: %s (game %d) could not be made", entry.className, index);
+        engine::log("miniGameShared: %s (game %d) is not built yet or could not be made", entry.className, index);
         return false;
     }
     game->setTargetScore(entry.targetScore);
@@ -196,8 +196,8 @@ std::string miniGameShared::getFrontPartName() const {
         return "miniGameSelector";
     if (dynamic_cast<miniGameSelSlot*>(front))
         return "miniGameSelSlot";
-    if (dynamic_cast<miniBaseGame*>(front))
-        return getMiniGameEntry(curGameIndex_).className;
+    if (auto* game = dynamic_cast<miniBaseGame*>(front))
+        return game->getGameClassName();
     return "";
 }
 
@@ -210,7 +210,7 @@ miniBaseGame* miniGameShared::getRunningGame() const {
     return nullptr;
 }
 
-void miniGameShared::playJumpOutAction(engine::Node* node, const engine::Vec2& position, float delay) {
+void miniGameShared::playJumpOutAction(engine::Node* node, engine::Vec2 position, float delay) {
     if (!node)
         return;
     node->stopAllActions();

@@ -71,7 +71,7 @@ public:
     void closeMiniGames();
 
     std::string getResNameML(const std::string& base) const;
-    void playJumpOutAction(engine::Node* node, const engine::Vec2& position, float delay);
+    void playJumpOutAction(engine::Node* node, engine::Vec2 position, float delay);  // by value: callers pass the node's own position
     void playJumpOutSoundEff();
 
     // ---- state for the pack's screens, scripts and tests

@@ -177,6 +177,7 @@ std::vector<Autoplay::Step> Autoplay::standardSteps() {
     addMenuAutoplaySteps(steps);
     addSelectionAutoplaySteps(steps);
     addTreatmentAutoplaySteps(steps);
+    addMiniGameAutoplaySteps(steps);
     addLeaveAutoplaySteps(steps);
     return steps;
 }

@@ -36,6 +36,9 @@ public:
 
     // The game's road, as far as it is built.
     static std::vector<Step> standardSteps();
+    // Only the mini-game pack: from the menu (the selector, every built game won and lost),
+    // then from the patient selection (the selector, the slot picker), and out.
+    static std::vector<Step> packSteps();
 
     // Where the step lines go (the program prints them); nothing by default.
     void setEcho(std::function<void(const std::string&)> echo) { echo_ = std::move(echo); }
@@ -93,8 +96,14 @@ private:
 
 // The road's steps by area, in the order standardSteps() plays them; each is defined in the
 // file of its area: AutoplayMenus.cpp (logo, menu; the way out), AutoplaySelection.cpp,
-// AutoplayTreatment.cpp.
+// AutoplayTreatment.cpp, AutoplayMiniGames.cpp (the pack: home from the treatment, the menu's
+// pack and games, Start, the selection's pack and slot picker; each game's play in its own
+// Autoplay<Game>.cpp).
 void addMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addMiniGameAutoplaySteps(std::vector<Autoplay::Step>& steps);
+// Its parts: on the main menu, and on the patient selection.
+void addMiniGameMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addMiniGameSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addLeaveAutoplaySteps(std::vector<Autoplay::Step>& steps);

@@ -1,5 +1,8 @@
 #include "game/play/GameProbe.h"
 
+#include "game/play/MiniGamePreview.h"
+
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Menu.h"
@@ -8,7 +11,11 @@
 #include "game/app/GameManager.h"
 #include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
+#include "game/minigames/miniGameHost.h"
+#include "game/minigames/miniGameSelector.h"
 #include "game/minigames/miniGameShared.h"
+#include "game/minigames/miniGameTable.h"
+#include "game/text/LocaLanguage.h"
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
@@ -224,11 +231,52 @@ bool addDialog(BaseLayer& screen, BaseLayer* dialog, const char* name, std::stri
     return true;
 }
 
+// Opens the pack over the current screen as its hosts do; the results go to the log.
+bool openPack(miniGameHost::Opening opening, std::string& why) {
+    miniGameShared* pack = miniGameShared::getInstance();
+    if (pack->isOpen()) {
+        why = "the mini-game pack is already open";
+        return false;
+    }
+    const bool chinese = LocaLanguage::getInstance()->getLanguageType() == "Chinese";
+    miniGameHost::open(opening, chinese, "hl_zs.png",
+                       [](int result) { engine::log("GameProbe: the mini-game pack reports %d", result); });
+    if (!pack->isOpen())
+        why = "the mini-game pack did not open";
+    return pack->isOpen();
+}
+
 const std::vector<Opener>& openers() {
     static const std::vector<Opener> table = {
         {"UISign", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISign::create(nullptr), "UISign", why); }},
         {"UIRateUs", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIRateUs::create(nullptr), "UIRateUs", why); }},
         {"UIActivity", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIActivity::create(nullptr), "UIActivity", why); }},
+        // The mini-game pack's slot picker, opened as the inquiry dialog opens it (its win is
+        // only logged here).
+        {"miniGameSelSlot", nullptr, [](BaseLayer&, int, std::string& why) {
+             return openPack(miniGameHost::Opening::SlotPicker, why);
+         }},
+        // Game N (0 to 7) of the pack, launched from its selector.
+        {"miniGame", "N", [](BaseLayer&, int index, std::string& why) {
+             if (index < 0 || index >= kMiniGameCount) {
+                 why = "miniGame takes a game index 0 to 7";
+                 return false;
+             }
+             if (!openPack(miniGameHost::Opening::Selector, why))
+                 return false;
+             if (auto* selector = dynamic_cast<miniGameSelector*>(miniGameShared::getInstance()->getFrontPart()))
+                 selector->onClickTagGameBtn(index);
+             if (miniGameShared::getInstance()->getRunningGame())
+                 return true;
+             why = std::string(getMiniGameEntry(index).className) + " is not built yet";
+             return false;
+         }},
+        // The pack's frame with no game in it: the HUD counting in; and its game-over screen,
+        // N = 1 a win, 0 a quit.
+        {"miniGameHud", nullptr, [](BaseLayer&, int, std::string& why) { return minigamepreview::openWithPreview(why); }},
+        {"miniGameOver", "N", [](BaseLayer&, int won, std::string& why) {
+             return minigamepreview::openGameOver(won != 0, why);
+         }},
         // The treatment scene of patient N (1 to 6), as if its stage had been picked.
         {"UITeeth", "N", [](BaseLayer&, int patient, std::string& why) {
              if (patient < 1 || patient > 6) {

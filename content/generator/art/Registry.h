@@ -16,6 +16,7 @@ void registerStickerArt(ArtTable& table);
 void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
+void registerMiniGameArt(ArtTable& table);
 void registerKrakoutArt(ArtTable& table);
 
 }  // namespace contentgen
