@@ -30,6 +30,16 @@ void Autoplay::say(const std::string& text) {
     line_ += (line_.empty() ? "" : "; ") + text;
 }
 
+void Autoplay::picture(const std::string& label) {
+    if (!shot_ || finished())
+        return;
+    char number[24];
+    std::snprintf(number, sizeof number, "%02zu", next_ + 1);
+    const std::string file = shotFolder_ + number + "-" + steps_[next_].name + "-" + label + ".png";
+    std::string why;
+    say(shot_(file, &why) ? "[" + file + "]" : "[no picture: " + why + "]");
+}
+
 void Autoplay::echo(const std::string& text) const {
     if (echo_)
         echo_(text);

@@ -60,6 +60,9 @@ public:
 
     // Adds a remark to the line of the running step.
     void say(const std::string& text);
+    // A picture of the next frame in the middle of the running step, "NN-name-label.png"
+    // (when pictures are taken), named in the step's line.
+    void picture(const std::string& label);
 
     // ---- Actions ------------------------------------------------------------------------
     static Action wait(double seconds);  // game time

@@ -221,6 +221,12 @@ struct Pilot {
             return Progress::Done;
         }
         const float x = game->getPaddle()->getPositionX();
+        if (toWin)
+            takePictures(bot, *game);
+        if (!down && settling_ < kSettleFrames) {
+            ++settling_;  // the wall pops in while the ball rests
+            return Progress::Pending;
+        }
         if (!down) {
             // Up and to the left: the ball climbs into the side of the wall.
             const engine::Vec2 ball = game->getBalls().empty() ? engine::Vec2{x, 170} : game->getBalls().front()->getPosition();
@@ -408,6 +414,32 @@ struct Pilot {
         return first.x < area.getMidX() ? area.getMaxX() : area.getMinX();
     }
 
+    // Pictures of the moments worth seeing, once each: the wall with the resting ball, a
+    // prize falling, a missile counting down on the paddle, several balls in play.
+    void takePictures(Autoplay& bot, const miniGameKrakout& game) {
+        auto once = [&bot](bool& taken, bool now, const char* label) {
+            if (taken || !now)
+                return;
+            taken = true;
+            bot.picture(label);
+        };
+        once(wallShot_, settling_ == kSettleFrames - 1, "wall");
+        once(prizeShot_, !game.getPrizes().empty() && game.getPrizes().front()->getScale() >= 1, "prize");
+        bool counting = false;
+        for (const engine::Sprite* missile : game.getMissiles()) {
+            const engine::Node* number = missile->getChildByTag(87);
+            counting = counting || (isLoaded(missile) && number && number->isVisible());
+        }
+        once(missileShot_, counting, "missile");
+        int moving = 0;
+        for (const miniKrakoutBallObj* ball : game.getBalls())
+            moving += ball->getState() == miniKrakoutBallObj::kStateMoving;
+        once(ballsShot_, moving >= 3, "balls");
+    }
+
+    static constexpr int kSettleFrames = 24;
+    int settling_ = 0;
+    bool wallShot_ = false, prizeShot_ = false, missileShot_ = false, ballsShot_ = false;
     float plannedX_ = 0;
     float lastSeconds_ = 0;
 };
