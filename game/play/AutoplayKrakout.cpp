@@ -228,9 +228,10 @@ struct Pilot {
             return Progress::Pending;
         }
         if (!down) {
-            // Up and to the left: the ball climbs into the side of the wall.
+            // The kick: where a rehearsal breaks the most, or (to lose) anywhere.
             const engine::Vec2 ball = game->getBalls().empty() ? engine::Vec2{x, 170} : game->getBalls().front()->getPosition();
-            finger = game->getBox()->convertToWorldSpace(ball + engine::Vec2(toWin ? -150 : 150, 300));
+            const float angle = toWin ? bestKick(*game, ball) : 60;
+            finger = game->getBox()->convertToWorldSpace(ball + miniGameMath::getVectorBySpeedAndAngle(300, angle));
             GameProbe::touchDown(finger);
             down = true;
             return Progress::Pending;
@@ -240,6 +241,19 @@ struct Pilot {
         finger = fingerAt(*game, std::clamp(target, low, high));
         GameProbe::touchMove(finger);
         return Progress::Pending;
+    }
+
+    static float bestKick(const miniGameKrakout& game, const engine::Vec2& ball) {
+        const std::vector<SimBrick> wall = standingWall(game);
+        float best = -1, angle = 90;
+        for (float heading = 46; heading <= 134; heading += 4) {
+            const float worth = rehearse(game, wall, ball, heading, miniKrakoutBallObj::kMinSpeed);
+            if (worth > best) {
+                best = worth;
+                angle = heading;
+            }
+        }
+        return angle;
     }
 
     float winningX(const miniGameKrakout& game, float x) {
@@ -295,8 +309,8 @@ struct Pilot {
         const std::vector<SimBrick> wall = standingWall(game);
         const engine::Vec2 start(first.x, paddleLine(game) + 0.8f);
         float best = -1;
-        for (int spin = -45; spin <= 45; spin += 5) {
-            if (spin != 0 && std::abs(spin) < 15)
+        for (int spin = -45; spin <= 45; spin += 3) {
+            if (spin != 0 && std::abs(spin) < 12)
                 continue;  // too slow: a finger within 3 points of the paddle does not move it
             const float heading = std::clamp(pure - static_cast<float>(spin), 10.0f, 170.0f);
             if (heading < 25 || heading > 155)
@@ -394,7 +408,10 @@ struct Pilot {
             const float reach = std::max(0.0f, bomb.getMinY() - paddle.getMaxY()) / miniGameKrakout::kPrizeFallSpeed;
             const bool fromLeft = paddleX <= bomb.getMidX();
             if (paddleX > left && paddleX < right) {
-                target = fromLeft ? left : right;  // under it: out the near side
+                // Under it: out the near side, unless a wall is in the way there.
+                const float lowest = game.getPlayRect().getMinX() + half, highest = game.getPlayRect().getMaxX() - half;
+                const bool leftOpen = left >= lowest, rightOpen = right <= highest;
+                target = (fromLeft && leftOpen) || !rightOpen ? left : right;
                 continue;
             }
             const bool crosses = fromLeft ? target > left : target < right;
