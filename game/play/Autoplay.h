@@ -60,9 +60,9 @@ public:
 
     // Adds a remark to the line of the running step.
     void say(const std::string& text);
-    // A picture of the next frame in the middle of the running step, "NN-name-label.png"
-    // (when pictures are taken), named in the step's line.
-    void picture(const std::string& label);
+    // Prints a line of its own now, inside the running step; with `picture` (file-name safe)
+    // and pictures being taken, also a picture of the next frame, "NN-<picture>.png".
+    void tell(const std::string& text, const std::string& picture = "");
 
     // ---- Actions ------------------------------------------------------------------------
     static Action wait(double seconds);  // game time
@@ -88,6 +88,7 @@ private:
     double actionStart_ = -1;   // game time the running action was first polled; < 0 not yet
     bool skipFrame_ = false;    // a picture was asked for: let that frame be drawn first
     std::string line_;          // remarks of the running step
+    std::string lastRemark_;
     std::string failure_;
     std::function<void(const std::string&)> echo_;
     ShotHandler shot_;
@@ -110,3 +111,7 @@ void addMiniGameAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addMiniGameMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addMiniGameSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addLeaveAutoplaySteps(std::vector<Autoplay::Step>& steps);
+// AutoplayResult.cpp, around each patient's props (0 to 5): after them, the locked tools bought
+// and then dragged with `dragBought`; then the care list, the result screen and Next.
+void addLockedToolAutoplaySteps(std::vector<Autoplay::Step>& steps, int role, Autoplay::Action dragBought);
+void addResultAutoplaySteps(std::vector<Autoplay::Step>& steps, int role);

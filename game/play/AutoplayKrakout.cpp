@@ -434,24 +434,24 @@ struct Pilot {
     // Pictures of the moments worth seeing, once each: the wall with the resting ball, a
     // prize falling, a missile counting down on the paddle, several balls in play.
     void takePictures(Autoplay& bot, const miniGameKrakout& game) {
-        auto once = [&bot](bool& taken, bool now, const char* label) {
+        auto once = [&bot](bool& taken, bool now, const char* label, const char* text) {
             if (taken || !now)
                 return;
             taken = true;
-            bot.picture(label);
+            bot.tell(text, std::string("krakout-win-") + label);
         };
-        once(wallShot_, settling_ == kSettleFrames - 1, "wall");
-        once(prizeShot_, !game.getPrizes().empty() && game.getPrizes().front()->getScale() >= 1, "prize");
+        once(wallShot_, settling_ == kSettleFrames - 1, "wall", "the wall, the ball resting on the paddle");
+        once(prizeShot_, !game.getPrizes().empty() && game.getPrizes().front()->getScale() >= 1, "prize", "a prize falling");
         bool counting = false;
         for (const engine::Sprite* missile : game.getMissiles()) {
             const engine::Node* number = missile->getChildByTag(87);
             counting = counting || (isLoaded(missile) && number && number->isVisible());
         }
-        once(missileShot_, counting, "missile");
+        once(missileShot_, counting, "missile", "a missile counting down on the paddle");
         int moving = 0;
         for (const miniKrakoutBallObj* ball : game.getBalls())
             moving += ball->getState() == miniKrakoutBallObj::kStateMoving;
-        once(ballsShot_, moving >= 3, "balls");
+        once(ballsShot_, moving >= 3, "balls", "several balls in play");
     }
 
     static constexpr int kSettleFrames = 24;
@@ -475,4 +475,4 @@ Autoplay::Action pilot(bool toWin) {
 
 }  // namespace
 
-MiniGameAutoplay krakoutAutoplay() { return {{pilot(true)}, {pilot(false)}}; }
+MiniGameAutoplay krakoutAutoplay() { return {{pilot(true)}, {pilot(false)}, {}}; }

@@ -54,7 +54,8 @@ Action whilePlaying(Action inner) {
 
 // The game of `index` from the open selector: its button, the count-in (a picture of the HUD
 // during "ready"), then the play; the game-over panel must say `won`.
-void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vector<Action>& play) {
+void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vector<Action>& play,
+                  const std::vector<std::string>& shots = {}) {
     const miniGameEntry& entry = getMiniGameEntry(index);
     const std::string game = entry.className;
     const std::string name = std::string(entry.folder) + (won ? "-win" : "-loss");
@@ -68,8 +69,13 @@ void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vect
             return running && running->getGameState() == MINI_GAME_STATE_PLAYING;
         },
         "playing " + game, 4)};
-    for (const Action& action : play)
-        actions.push_back(whilePlaying(action));
+    for (std::size_t i = 0; i < play.size(); ++i) {
+        actions.push_back(whilePlaying(play[i]));
+        if (i < shots.size()) {  // a picture of this moment: the round goes on in a new step
+            steps.push_back({name + "-" + shots[i], std::move(actions)});
+            actions.clear();
+        }
+    }
     actions.push_back(Autoplay::waitUntil([] { return pack()->isGameOverShown(); }, "ending " + game, kGameTimeout));
     actions.push_back(Autoplay::check([won](Autoplay& bot, std::string& why) {
         miniGameOverScene* over = gameOverScreen();
@@ -132,7 +138,7 @@ void addMiniGameMenuAutoplaySteps(std::vector<Step>& steps) {
         steps.push_back({"pack-games", {remark([] { return std::string("no game is built yet"); })}, false});
     for (int index : games) {
         const MiniGameAutoplay play = playOf(index);
-        addGameRound(steps, index, true, play.win);
+        addGameRound(steps, index, true, play.win, play.winShots);
         addGameRound(steps, index, false, play.loss);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "game/play/Autoplay.h"
 
+#include <string>
 #include <vector>
 
 // What the bot does in one game after its count-in (the game is in state 1). The actions run
@@ -13,6 +14,9 @@
 struct MiniGameAutoplay {
     std::vector<Autoplay::Action> win;   // should reach the target; empty: the game is not played
     std::vector<Autoplay::Action> loss;  // should end below it; empty: let the clock run out idle
+    // Moments of the win worth a picture: the first winShots.size() actions of `win` each end a
+    // step of the round named after them, and its picture shows that moment; the rest play on.
+    std::vector<std::string> winShots;
 };
 
 // One per game, each in its own file; empty until the game is built.

@@ -19,6 +19,8 @@
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
+#include "game/sidescreens/UIXunWen.h"
+#include "game/treatment/UITeeth.h"
 #include "game/ui/BaseLayer.h"
 #include "game/ui/BaseNode.h"
 
@@ -285,6 +287,37 @@ const std::vector<Opener>& openers() {
              }
              TRTeethData::getInstance()->setRoleResPath(patient - 1);
              GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+             return true;
+         }},
+        // On the treatment scene: the inquiry dialog of its first locked tool (or first tool),
+        // and the result screen, as if every care item were done.
+        {"UIXunWen", nullptr, [](BaseLayer& s, int, std::string& why) {
+             auto* teeth = dynamic_cast<UITeeth*>(&s);
+             engine::Node* bar = teeth ? teeth->getPropBar() : nullptr;
+             if (!bar || bar->getChildren().empty()) {
+                 why = "UIXunWen opens on the treatment scene's prop bar";
+                 return false;
+             }
+             engine::Node* prop = bar->getChildren().front();
+             for (engine::Node* child : bar->getChildren())
+                 if (child->getChildByName("Panel_Lock")) {
+                     prop = child;
+                     break;
+                 }
+             UIXunWen* dialog = UIXunWen::create(nullptr);
+             if (dialog)
+                 dialog->createInAnimate(prop, [teeth](engine::Node* icon, bool unlocked) { teeth->getPropStutas(icon, unlocked); });
+             return addDialog(s, dialog, "UIXunWen", why);
+         }},
+        {"UIResult", nullptr, [](BaseLayer& s, int, std::string& why) {
+             auto* teeth = dynamic_cast<UITeeth*>(&s);
+             if (!teeth) {
+                 why = "UIResult opens on the treatment scene";
+                 return false;
+             }
+             for (T_HuliData& item : TRTeethData::getInstance()->getHuLiData())
+                 item.Done = true;
+             teeth->createResult();
              return true;
          }},
     };

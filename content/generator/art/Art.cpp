@@ -18,7 +18,12 @@ const std::map<std::string, ArtFunction>& table() {
         registerTeethArt(built);
         registerFaceArt(built);
         registerPropArt(built);
+        registerCloseUpArt(built);
+        registerToothActionArt(built);
+        registerFinishArt(built);
         registerMiniGameArt(built);
+        registerMiniJewelsArt(built);
+        registerMiniHamsterArt(built);
         registerKrakoutArt(built);
         return built;
     }();

@@ -1,4 +1,4 @@
+#include "game/minigames/hamster/miniGameHamster.h"
 #include "game/minigames/miniGameTable.h"
 
-// The pack's way into this game: nullptr until the game is built (the pack logs that).
-miniBaseGame* createMiniGameHamster() { return nullptr; }
+miniBaseGame* createMiniGameHamster() { return miniGameHamster::create(); }

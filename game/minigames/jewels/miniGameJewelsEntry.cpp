@@ -1,4 +1,4 @@
+#include "game/minigames/jewels/miniGameJewels.h"
 #include "game/minigames/miniGameTable.h"
 
-// The pack's way into this game: nullptr until the game is built (the pack logs that).
-miniBaseGame* createMiniGameJewels() { return nullptr; }
+miniBaseGame* createMiniGameJewels() { return miniGameJewels::create(); }

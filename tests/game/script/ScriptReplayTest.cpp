@@ -4,6 +4,7 @@
 #include "game/play/ScriptRunner.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,15 +71,18 @@ const FailingCase kFailingCases[] = {
     {"BadPointDrag", "drag 10 20 30 far\n", "line 1: drag X Y X Y needs four numbers"},
     {"BackgroundTakesNothing", "background now\n", "line 1: wrong arguments for background"},
     {"LateSeed", "wait 1\nseed 3\n", "line 2: seed must be the first command"},
+    {"HugeSeed", "seed 1e308\n", "line 1: seed needs a whole number"},
+    {"FractionalSeed", "seed 2.5\n", "line 1: seed needs a whole number"},
     {"NoPictures", "shot a.png\n", "line 1: this run takes no pictures"},
-    {"UnknownDialog", "open UIShop\n", "line 1: nothing named UIShop can be opened (UISign, UIRateUs, UIActivity, miniGameSelSlot, miniGame:N, miniGameHud, miniGameOver:N, UITeeth:N)"},
+    // The list of what can be opened grows with the screens: its start is enough here.
+    {"UnknownDialog", "open UIShop\n", "line 1: nothing named UIShop can be opened (UISign, UIRateUs, UIActivity"},
 };
 
 class ScriptFailures : public testing::TestWithParam<FailingCase> {};
 
 TEST_P(ScriptFailures, StopAtTheFirstFailingLineWithItsNumber) {
     HeadlessGame game;
-    EXPECT_EQ(play(game, GetParam().script), GetParam().failure);
+    EXPECT_THAT(play(game, GetParam().script), testing::StartsWith(GetParam().failure));
 }
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptFailures, testing::ValuesIn(kFailingCases),
