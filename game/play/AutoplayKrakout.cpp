@@ -32,7 +32,7 @@ using Progress = Autoplay::Progress;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSpinFrames = 6;        // the paddle moves steadily this long before a hit
-constexpr float kRehearsalSeconds = 5;
+constexpr float kRehearsalSeconds = 8;
 constexpr float kArrivalHorizon = 4;
 constexpr float kShotOverhead = 0.3f;  // seconds a shot costs besides its flight
 
@@ -64,8 +64,8 @@ struct SimBrick {
 // What breaking a brick is worth to the bot: a missile or more balls are worth many bricks.
 float breakWorth(const SimBrick& brick) {
     switch (brick.reward) {
-    case miniBrickObj::kRewardMissile: return 8;
-    case miniBrickObj::kRewardBalls: return 5;
+    case miniBrickObj::kRewardMissile: return 15;
+    case miniBrickObj::kRewardBalls: return 8;
     default: return 1;
     }
 }
