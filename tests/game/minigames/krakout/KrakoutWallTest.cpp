@@ -275,6 +275,27 @@ TEST_F(KrakoutGame, OnlyTheLastLostBallEndsTheGame) {
     EXPECT_TRUE(game_.dialogUp("miniGameOverScene"));
 }
 
+TEST_F(KrakoutGame, AMissingPictureCostsThePictureAndALogLineButNotThePlay) {
+    launch();
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* frame : {"mini_kk_ball_0.png", "mini_kk_brick03_0.png", "mini_kk_rocket_0.png"})
+        frames.removeSpriteFrameByName(frame);
+    krakout_->eatProp(miniBrickObj::kRewardBalls);
+    krakout_->eatProp(miniBrickObj::kRewardMissile);
+    wallOf(1);  // rows 4 and 5 are type 3
+    EXPECT_TRUE(game_.log().contains("mini_kk_ball_0.png"));
+    EXPECT_TRUE(game_.log().contains("mini_kk_brick03_0.png"));
+    EXPECT_TRUE(game_.log().contains("mini_kk_rocket_0.png"));
+    ASSERT_EQ(krakout_->getBalls().size(), 3u);
+    EXPECT_EQ(ball(2)->getContentSize(), engine::Size(20, 20));
+    miniBrickObj* green = brickAt(miniGameKrakout::getBrickPosition(4, 0));
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(green->getContentSize(), engine::Size(50, 25));
+    EXPECT_EQ(krakout_->getBricks().size(), 140u);
+    game_.step(1);
+    EXPECT_EQ(krakout_->getGameState(), MINI_GAME_STATE_PLAYING);
+}
+
 TEST_F(KrakoutGame, TheClockEndsTheGameAfterAMinute) {
     play();
     game_.step(59.8);
