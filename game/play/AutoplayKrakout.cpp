@@ -162,8 +162,10 @@ float rehearse(const miniGameKrakout& game, std::vector<SimBrick> wall, const en
 std::vector<Arrival> arrivals(const miniGameKrakout& game) {
     std::vector<Arrival> coming;
     const std::vector<SimBrick> wall = standingWall(game);
+    const float line = paddleLine(game);
     for (const miniKrakoutBallObj* ball : game.getBalls()) {
-        if (ball->getState() != miniKrakoutBallObj::kStateMoving)
+        // Past the paddle already: gone whatever the paddle does.
+        if (ball->getState() != miniKrakoutBallObj::kStateMoving || ball->getPositionY() < line - 1)
             continue;
         std::vector<SimBrick> bricks = wall;
         const Flight flight = fly(game, bricks, ball->getPosition(), ball->getHeading(), ball->getSpeed(), kArrivalHorizon);
