@@ -141,6 +141,58 @@ void chime(std::vector<float>& out, double duration, const std::vector<double>& 
         addBell(out, samplesFor(spacing * n), noteFrequency(notes[n]), duration - spacing * n, 1.0);
 }
 
+// A brick breaking: a sharp high crack, two smaller splinters after it and a short dull body.
+void crack(std::vector<float>& out, double duration, double pitch, Noise& noise) {
+    out.resize(samplesFor(duration));
+    LowPass low;
+    double phase = 0;
+    const double splinters[] = {0.0, 0.022, 0.048};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double n = noise.next();
+        const double bright = n - low.step(n, 1800);  // high-passed: the crack itself
+        double burst = 0;
+        for (size_t k = 0; k < 3; ++k)
+            if (t >= splinters[k])
+                burst += std::exp(-(t - splinters[k]) * (k == 0 ? 90 : 160)) * (k == 0 ? 1.0 : 0.5);
+        phase += 2 * kPi * pitch * (1 - 0.3 * t / duration) / kSampleRate;
+        const double body = std::sin(phase) * std::exp(-t * 40) * 0.5;
+        out[i] = static_cast<float>(bright * burst + body);
+    }
+}
+
+// Iron struck: inharmonic partials that beat against each other, and a short strike noise.
+void clang(std::vector<float>& out, double duration, double pitch, Noise& noise) {
+    out.resize(samplesFor(duration));
+    static const double kPartials[][3] = {{1.0, 1.0, 7.0}, {1.013, 0.6, 7.5}, {2.32, 0.55, 10.0},
+                                          {3.17, 0.35, 13.0}, {4.53, 0.25, 17.0}, {5.91, 0.15, 22.0}};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        double value = 0;
+        for (const auto& partial : kPartials)
+            value += partial[1] * std::sin(2 * kPi * pitch * partial[0] * t) * std::exp(-t * partial[2]);
+        value += noise.next() * std::exp(-t * 250) * 0.6;
+        out[i] = static_cast<float>(value);
+    }
+}
+
+// A blast: a deep falling boom under noise whose brightness dies away.
+void blast(std::vector<float>& out, double duration, double from, double to, Noise& noise) {
+    out.resize(samplesFor(duration));
+    LowPass low, lower;
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double progress = t / duration;
+        const double cutoff = from * std::pow(to / from, progress);
+        const double rumble = lower.step(low.step(noise.next(), cutoff), cutoff);
+        phase += 2 * kPi * (90 - 50 * progress) / kSampleRate;
+        const double boom = std::sin(phase) * std::exp(-t * 7);
+        const double envelope = std::min(1.0, t * 300) * std::exp(-t * 4.5);
+        out[i] = static_cast<float>((rumble * 3.0 + boom * 0.8) * envelope);
+    }
+}
+
 // "Sad" variant: a falling slide, for failures and a germ's end.
 void slide(std::vector<float>& out, double duration, double from, double to) {
     out.resize(samplesFor(duration));
@@ -283,6 +335,12 @@ std::vector<float> synthesise(const rapidjson::Value& entry, std::string& error)
         zap(out, duration, getNumber(entry, "from", 2000), getNumber(entry, "to", 200));
     else if (kind == "chime")
         chime(out, duration, numberList(entry, "notes", {84, 88, 91}), getNumber(entry, "spacing", 0.07));
+    else if (kind == "crack")
+        crack(out, duration, getNumber(entry, "pitch", 260), noise);
+    else if (kind == "clang")
+        clang(out, duration, getNumber(entry, "pitch", 520), noise);
+    else if (kind == "blast")
+        blast(out, duration, getNumber(entry, "from", 3000), getNumber(entry, "to", 150), noise);
     else if (kind == "slide")
         slide(out, duration, getNumber(entry, "from", 600), getNumber(entry, "to", 200));
     else if (kind == "melody") {

@@ -26,6 +26,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerMiniGameArt(built);
         registerMiniJewelsArt(built);
         registerMiniHamsterArt(built);
+        registerKrakoutArt(built);
         return built;
     }();
     return kTable;

@@ -23,5 +23,6 @@ void registerMiniGameArt(ArtTable& table);
 // Mini-games: jewels and whack-a-hamster.
 void registerMiniJewelsArt(ArtTable& table);
 void registerMiniHamsterArt(ArtTable& table);
+void registerKrakoutArt(ArtTable& table);
 
 }  // namespace contentgen

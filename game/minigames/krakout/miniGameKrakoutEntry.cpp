@@ -1,4 +1,5 @@
+#include "game/minigames/krakout/miniGameKrakout.h"
 #include "game/minigames/miniGameTable.h"
 
-// The pack's way into this game: nullptr until the game is built (the pack logs that).
-miniBaseGame* createMiniGameKrakout() { return nullptr; }
+// The pack's way into the brick breaker.
+miniBaseGame* createMiniGameKrakout() { return miniGameKrakout::create(); }

@@ -2,6 +2,7 @@
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/sched/Scheduler.h"
+#include "game/minigames/miniGameShared.h"
 #include "game/play/GameProbe.h"
 #include "game/play/Monkey.h"
 #include "game/play/ScriptRunner.h"
@@ -127,6 +128,11 @@ TEST_P(MonkeyFaults, StopTheRunAndWriteTheReplay) {
     for (int i = 0; i < 60 && monkey.playOne(); ++i) {
     }
     ASSERT_TRUE(monkey.fault().empty()) << monkey.fault();
+    // The faults show on a screen of widgets: a mini-game the run has wandered into has none.
+    if (miniGameShared::getInstance()->isOpen()) {
+        miniGameShared::getInstance()->closeMiniGames();
+        game.frames(1);
+    }
     GetParam().inject();
     EXPECT_EQ(monkey.run(), GetParam().outcome);
     EXPECT_NE(monkey.fault().find(GetParam().why), std::string::npos) << monkey.fault();
