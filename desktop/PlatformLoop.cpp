@@ -14,6 +14,7 @@
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/scene/LabelBMFontFile.h"
+#include "game/services/VyAdsControl.h"
 
 #include <SDL2/SDL.h>
 
@@ -154,6 +155,7 @@ int runPlatform(const Options& options) {
     const long frames = options.frames > 0 ? options.frames : (options.screenshot.empty() ? 0 : 1);
     bool screenshotWritten = false;
     InputMapper input(director);
+    input.setFullScreenAdKey([] { VyAdsControl::getInstance()->showFullScreenAd(nullptr); });
     Uint64 lastTicks = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;

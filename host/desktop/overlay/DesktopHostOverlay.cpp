@@ -53,7 +53,8 @@ bool DesktopHostOverlay::init() {
     interstitial_ = makeCard({20, 20, 30, 235}, "Interstitial advertisement\n\nTap to close", 40,
                              nullptr);
     video_ = makeCard({0, 0, 0, 245}, "Rewarded video", 44, &videoLabel_);
-    if (!banner_ || !interstitial_ || !video_)
+    storeNotice_ = makeCard({30, 30, 40, 220}, "Store page", 26, &storeNoticeLabel_);
+    if (!banner_ || !interstitial_ || !video_ || !storeNotice_)
         return false;
 
     // While a card covers the window it takes every touch, as the real ones do.
@@ -125,7 +126,17 @@ void DesktopHostOverlay::update(float dt) {
         if (videoLabel_->getString() != text)
             videoLabel_->setString(text);
     }
-    for (engine::LayerColor* card : {banner_, interstitial_, video_})
+    // The stand-in store: a strip across the middle for a moment; it takes no touches.
+    host_.stepStoreNotice(dt);
+    storeNotice_->setVisible(host_.getStoreNoticeSeconds() > 0);
+    storeNotice_->setContentSize({visible.width, 120});
+    storeNotice_->setPosition(origin.x, origin.y + visible.height / 2 - 60);
+    if (storeNoticeLabel_ && host_.getStoreNoticeSeconds() > 0) {
+        const std::string text = "Store: " + host_.getStoreNotice() + "\ninstalled";
+        if (storeNoticeLabel_->getString() != text)
+            storeNoticeLabel_->setString(text);
+    }
+    for (engine::LayerColor* card : {banner_, interstitial_, video_, storeNotice_})
         if (Node* caption = card->getChildByName("Caption"))
             caption->setPosition(card->getContentSize().width / 2, card->getContentSize().height / 2);
     shake(dt);

@@ -48,6 +48,8 @@ private:
     engine::LayerColor* interstitial_ = nullptr;
     engine::LayerColor* video_ = nullptr;
     engine::LabelTTF* videoLabel_ = nullptr;
+    engine::LayerColor* storeNotice_ = nullptr;  // a store page opened: shown 2 s, no touches
+    engine::LabelTTF* storeNoticeLabel_ = nullptr;
     float shakeLeft_ = 0;  // seconds
 };
 
