@@ -112,6 +112,7 @@ AdServer::AdServer(std::string folder) : folder_(std::move(folder)), http_(std::
             response.status = 404;
             return;
         }
+        ++imageRequests_;
         response.set_content(readFile(fs::path(folder_) / folder / name), contentType(name));
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ public:
     // The pictures served, by folder, in the order they take turns.
     const std::vector<std::string>& banners() const { return banners_; }
     const std::vector<std::string>& fullScreens() const { return fullScreens_; }
+    int getImageRequests() const { return imageRequests_; }  // pictures served so far
 
 private:
     void scan();
@@ -48,6 +50,7 @@ private:
     std::vector<std::pair<std::string, std::string>> clicks_;
     std::size_t nextBanner_ = 0;
     std::size_t nextFullScreen_ = 0;
+    std::atomic<int> imageRequests_{0};
 };
 
 }  // namespace adserver
