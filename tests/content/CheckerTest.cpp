@@ -23,11 +23,12 @@ TEST_P(ScreenContent, NothingMissing) {
 
 INSTANTIATE_TEST_SUITE_P(Content, ScreenContent,
                          testing::Values("App", "UILogo", "UIHead", "UIExit", "SelectRole", "UISign",
-                                         "UIActivity", "UIRateUs", "UIVideo", "UIReward", "UITeeth"),
+                                         "UIActivity", "UIRateUs", "UIVideo", "UIReward", "UITeeth",
+                                         "UIpromote"),
                          [](const auto& info) { return info.param; });
 
 TEST(ContentCheck, EveryScreenOfTheListIsChecked) {
-    EXPECT_EQ(contentcheck::listScreens(kNames).size(), 11u);
+    EXPECT_EQ(contentcheck::listScreens(kNames).size(), 12u);
 }
 
 TEST(ContentCheck, ReportsEachKindOfMissingName) {
