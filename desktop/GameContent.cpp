@@ -10,6 +10,7 @@
 #include "game/play/Autoplay.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
+#include "game/play/GalleryList.h"
 #include "game/play/GameProbe.h"
 #include "game/play/InputRecorder.h"
 #include "game/play/Monkey.h"
@@ -195,17 +196,12 @@ bool GameContent::start(const Platform& platform) {
     if (language.empty())
         language = languageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     engine::Device::setLanguageOverride(language);
+    language_ = language;
 
-    host_ = std::make_unique<host::DesktopHost>();  // reads its settings from the data folder
-    for (const std::string& setting : options_.online) {
-        if (!host_->applyOnlineOption(setting)) {
-            complain("dentist: --online " + setting + " is not KEY=VALUE");
-            return false;
-        }
-    }
-    videos_ = std::make_unique<host::DesktopVideoPlugin>(*host_);
-    previousHost_ = host::setHost(host_.get());
-    previousVideos_ = host::setVideoPlugin(videos_.get());
+    if (!options_.gallery.empty())
+        return startGallery();
+    if (!makeHost())
+        return false;
 
     GameApp::LaunchOptions launch;
     launch.seed = options_.seed;
@@ -279,12 +275,139 @@ bool GameContent::start(const Platform& platform) {
     return true;
 }
 
+bool GameContent::makeHost() {
+    host_ = std::make_unique<host::DesktopHost>();  // reads its settings from the data folder
+    for (const std::string& setting : options_.online) {
+        if (!host_->applyOnlineOption(setting)) {
+            complain("dentist: --online " + setting + " is not KEY=VALUE");
+            return false;
+        }
+    }
+    videos_ = std::make_unique<host::DesktopVideoPlugin>(*host_);
+    host::HostServices* host = host::setHost(host_.get());
+    host::VideoPlugin* videos = host::setVideoPlugin(videos_.get());
+    if (!previousHostKept_) {
+        previousHost_ = host;
+        previousVideos_ = videos;
+        previousHostKept_ = true;
+    }
+    return true;
+}
+
+void GameContent::dropHost() {
+    if (overlay_.get())
+        overlay_->removeFromParent();
+    overlay_.reset();
+    if (previousHostKept_) {
+        host::setVideoPlugin(previousVideos_);
+        host::setHost(previousHost_);
+        previousHostKept_ = false;
+    }
+    videos_.reset();
+    host_.reset();
+}
+
+// Every entry of the list gets a fresh install (its own empty folder under the data folder's
+// "gallery"), plays its commands and leaves one picture; a failing entry is reported and the
+// walk goes on with the next.
+bool GameContent::startGallery() {
+    std::string error;
+    if (!readGalleryFile(options_.gallery, gallery_, &error)) {
+        complain(located(options_.gallery, error));
+        return false;
+    }
+    if (gallery_.empty()) {
+        complain(options_.gallery + ": the list has no entries");
+        return false;
+    }
+    std::error_code failure;
+    fs::create_directories(options_.screenshots, failure);
+    if (failure || !fs::is_directory(options_.screenshots)) {
+        complain("dentist: cannot make the folder " + options_.screenshots + ": " + failure.message());
+        return false;
+    }
+    galleryData_ = (fs::path(engine::FileUtils::getInstance().getWritablePath()) / "gallery").string();
+    if (options_.seed)
+        gallerySeed_ = *options_.seed;
+    return beginGalleryEntry();
+}
+
+bool GameContent::beginGalleryEntry() {
+    if (launched_) {
+        GameApp::getInstance()->applicationWillTerminate();
+        launched_ = false;
+    }
+    dropHost();
+    const GalleryEntry& entry = gallery_[galleryNext_];
+    const fs::path folder = fs::path(galleryData_) / std::to_string(galleryNext_);
+    std::error_code failure;
+    fs::remove_all(folder, failure);  // our own scratch from an earlier walk
+    fs::create_directories(folder, failure);
+    if (failure) {
+        complain("dentist: cannot make the folder " + folder.string() + ": " + failure.message());
+        return false;
+    }
+    engine::FileUtils::getInstance().setWritablePath(folder.string());
+    if (!makeHost())
+        return false;
+    GameApp::LaunchOptions launch;
+    launch.seed = gallerySeed_;
+    launch.contentUpdate = false;
+    GameApp::getInstance()->applicationDidFinishLaunching(launch);
+    launched_ = true;
+    overlay_ = host::DesktopHostOverlay::create(*host_, *videos_);
+    script_ = std::make_unique<ScriptRunner>();
+    std::string error;
+    script_->load(entry.script(), &error);  // checked when the list was read
+    script_->setShotHandler([this](const std::string& file, std::string* why) { return takePicture(file, why); });
+    return true;
+}
+
+void GameContent::stepGallery() {
+    const GalleryEntry& entry = gallery_[galleryNext_];
+    if (!galleryShooting_) {
+        if (script_->advance())
+            return;
+        if (script_->failed()) {
+            ++galleryFailures_;
+            complain(located(options_.gallery, entry.explain(script_->failure())));
+        } else {
+            const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+            const std::string file = (fs::path(options_.screenshots) /
+                                      (entry.name + "-" + language_ + "-" +
+                                       std::to_string(static_cast<int>(frame.width)) + "x" +
+                                       std::to_string(static_cast<int>(frame.height)) + ".png"))
+                                         .string();
+            std::string why;
+            if (takePicture(file, &why)) {
+                say("gallery: " + entry.name);
+                galleryShooting_ = true;  // drawn and written in this frame
+                return;
+            }
+            ++galleryFailures_;
+            complain("dentist: gallery " + entry.name + ": no picture: " + why);
+        }
+    }
+    galleryShooting_ = false;
+    if (++galleryNext_ >= gallery_.size() || !beginGalleryEntry()) {
+        if (galleryFailures_ > 0)
+            exitCode_ = 1;
+        done_ = true;
+    }
+}
+
 void GameContent::beforeFrame() {
     engine::Director* director = engine::Director::getInstance();
     if (overlay_.get())
         overlay_->attachTo(director->getRunningScene());
     if (done_)
         return;
+    if (!gallery_.empty()) {
+        stepGallery();
+        if (overlay_.get())
+            overlay_->attachTo(director->getRunningScene());
+        return;
+    }
     if (monkey_) {
         playMonkey();
         return;
@@ -346,6 +469,10 @@ void GameContent::background(bool minimised) {
 void GameContent::ending() {
     if (done_)
         return;
+    if (!gallery_.empty()) {
+        fail(located(options_.gallery, gallery_[galleryNext_].explain("the game ended before the picture")));
+        return;
+    }
     if (bot_)
         bot_->advance();  // its last step may be waiting for just this
     if (script_ && !script_->finished())
@@ -357,6 +484,10 @@ void GameContent::ending() {
 void GameContent::loopEnded() {
     if (done_)
         return;
+    if (!gallery_.empty()) {
+        fail(options_.gallery + ": the run stopped at " + gallery_[galleryNext_].name);
+        return;
+    }
     if (script_ && !script_->finished())
         fail(options_.script + ": the run stopped before the end of the script");
     else if (bot_ && !bot_->finished())
@@ -386,13 +517,12 @@ void GameContent::stop() {
         engine::KeyValueStore::getInstance().flush();
         engine::KeyValueStore::getInstance().close();
     }
-    if (host_) {
-        host::setVideoPlugin(previousVideos_);
-        host::setHost(previousHost_);
-    }
-    videos_.reset();
-    host_.reset();
+    dropHost();
     launched_ = false;
+    if (!galleryData_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(galleryData_, ignored);
+    }
 }
 
 }  // namespace desktop

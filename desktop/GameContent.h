@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class EventListener;
@@ -19,6 +20,7 @@ class HostServices;
 class VideoPlugin;
 }  // namespace host
 class Autoplay;
+struct GalleryEntry;
 class InputRecorder;
 class Monkey;
 class ScriptRunner;
@@ -51,6 +53,11 @@ private:
     bool takePicture(const std::string& file, std::string* why);
     void playMonkey();
     void relaunchGame();  // after the player left the game, for the monkey
+    bool makeHost();      // the desktop host and its videos on the writable folder as it is now
+    void dropHost();
+    bool startGallery();
+    void stepGallery();
+    bool beginGalleryEntry();  // a fresh install in its own folder, playing the next entry
 
     Options options_;
     Platform platform_;
@@ -59,6 +66,8 @@ private:
     std::unique_ptr<host::DesktopVideoPlugin> videos_;
     host::HostServices* previousHost_ = nullptr;
     host::VideoPlugin* previousVideos_ = nullptr;
+    bool previousHostKept_ = false;  // previousHost_ and previousVideos_ are to be put back
+    std::string language_;
     engine::Retained<host::DesktopHostOverlay> overlay_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Autoplay> bot_;
@@ -73,6 +82,14 @@ private:
     bool minimised_ = false;
     int exitCode_ = 0;
     std::shared_ptr<int> failedPictures_ = std::make_shared<int>(0);
+
+    // --gallery: the entries, the next one to play, and the folder fresh installs go into.
+    std::vector<GalleryEntry> gallery_;
+    std::size_t galleryNext_ = 0;
+    bool galleryShooting_ = false;  // the current entry's picture is being taken this frame
+    int galleryFailures_ = 0;
+    std::string galleryData_;
+    long gallerySeed_ = 7;
 };
 
 }  // namespace desktop

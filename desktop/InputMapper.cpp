@@ -45,8 +45,12 @@ bool InputMapper::handle(const SDL_Event& event, const engine::Size& windowSize)
         return true;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !touching_) {
+            const engine::Vec2 point = toDesign(event.button.x, event.button.y, windowSize);
+            const engine::Size visible = director_.getVisibleSize();
+            if (point.x < 0 || point.y < 0 || point.x > visible.width || point.y > visible.height)
+                return true;  // on a bar beside the game: no finger on the phone's screen
             touching_ = true;
-            lastTouch_ = toDesign(event.button.x, event.button.y, windowSize);
+            lastTouch_ = point;
             events.dispatchTouch(engine::TouchPhase::Began, kMouseTouchId, lastTouch_);
         }
         return true;

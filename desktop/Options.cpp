@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace desktop {
 
@@ -59,6 +60,8 @@ bool readSetting(const std::string& value, std::vector<std::string>& out, std::s
 
 bool flag(bool& target) { return target = true; }
 
+constexpr int kLargestSide = 16384;  // beyond any display or GL surface
+
 // Combinations that have no meaning.
 bool checkTogether(const Options& options, std::string& error) {
     if (options.script.size() && options.autoplay) {
@@ -69,8 +72,17 @@ bool checkTogether(const Options& options, std::string& error) {
         error = "--monkey plays on its own: not with --script, --autoplay or --record";
         return false;
     }
-    if (!options.screenshots.empty() && !options.autoplay) {
-        error = "--screenshots needs --autoplay";
+    if (!options.screenshots.empty() && !options.autoplay && options.gallery.empty()) {
+        error = "--screenshots needs --autoplay or --gallery";
+        return false;
+    }
+    if (options.gallery.size() &&
+        (options.script.size() || options.autoplay || options.monkey || options.record.size() || options.demo)) {
+        error = "--gallery plays its own list: not with --script, --autoplay, --monkey, --record or --demo";
+        return false;
+    }
+    if (options.gallery.size() && options.screenshots.empty()) {
+        error = "--gallery needs --screenshots DIR";
         return false;
     }
     if (options.demo && (options.script.size() || options.autoplay || options.monkey || options.record.size() || options.seed ||
@@ -111,12 +123,16 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v, std::string& e) { return readPositive(v, o.monkey, e) && flag(o.headless); }},
         {"--screenshots", "DIR", "with --autoplay: save a picture per step into DIR (made when missing)",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.screenshots, e); }},
+        {"--gallery", "LIST", "headless: picture every screen of LIST (scripts/gallery.txt) into the --screenshots folder, each on a fresh install",
+         [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.gallery, e) && flag(o.headless); }},
         {"--online", "KEY=VALUE", "override a setting of the desktop host for this run (repeatable)",
          [](Options& o, const std::string& v, std::string& e) { return readSetting(v, o.online, e); }},
         {"--frames", "N", "run N frames, then exit (headless: 1/60 s each, as fast as possible)",
          [](Options& o, const std::string& v, std::string& e) { return readPositive(v, o.frames, e); }},
         {"--screenshot", "FILE", "capture the last frame (the 1st without --frames) to FILE (.png, .jpg); exit 0 when written",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.screenshot, e); }},
+        {"--size", "WxH", "the window or headless surface in pixels (headless default 640x960); any shape: the game keeps a phone's",
+         [](Options& o, const std::string& v, std::string& e) { return parseSize(v, o.width, o.height, e); }},
         {"--resources", "DIR", "read the game's resources from DIR instead of the built folder",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.resources, e); }},
     };
@@ -169,6 +185,25 @@ std::string usageText(const std::string& program) {
         text += left + spec.help + "\n";
     }
     return text;
+}
+
+bool parseSize(const std::string& text, int& width, int& height, std::string& error) {
+    const std::size_t cross = text.find('x');
+    int sides[2] = {0, 0};
+    bool good = cross != std::string::npos && cross > 0;
+    for (int i = 0; good && i < 2; ++i) {
+        const char* first = text.data() + (i == 0 ? 0 : cross + 1);
+        const char* last = text.data() + (i == 0 ? cross : text.size());
+        const auto [end, status] = std::from_chars(first, last, sides[i]);
+        good = first != last && status == std::errc() && end == last && sides[i] >= 1 && sides[i] <= kLargestSide;
+    }
+    if (!good) {
+        error = "expects WIDTHxHEIGHT in pixels (1 to " + std::to_string(kLargestSide) + " each), not \"" + text + "\"";
+        return false;
+    }
+    width = sides[0];
+    height = sides[1];
+    return true;
 }
 
 std::string languageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {

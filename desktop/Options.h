@@ -23,7 +23,9 @@ struct Options {
     bool autoplay = false;
     long monkey = 0;  // events of the seeded random player (headless), then exit
     std::string screenshots;          // the bot saves a picture per step into this folder
+    std::string gallery;              // the list of screens to picture into `screenshots`, one fresh install each
     std::vector<std::string> online;  // KEY=VALUE overrides of the desktop host's settings
+    int width = 0, height = 0;        // --size: the window or headless surface in pixels; 0 = default
 };
 
 // One command-line option. New options are one more entry in optionTable().
@@ -43,6 +45,9 @@ const std::vector<OptionSpec>& optionTable();
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
 
 std::string usageText(const std::string& program);
+
+// "WxH" in whole pixels, each side 1 to 16384; false with a reason otherwise.
+bool parseSize(const std::string& text, int& width, int& height, std::string& error);
 
 // The game's language from the locale variables, in POSIX order (LC_ALL, LC_MESSAGES, LANG;
 // the first set and non-empty one counts): "zh" for a Chinese locale, else "en". nullptr

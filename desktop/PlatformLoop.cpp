@@ -35,6 +35,10 @@ using engine::log;
 
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 960;
+// The shapes a phone or tablet held upright can have: 3:4 (a tablet) to 9:19.5 (a tall phone).
+// A window of another shape shows the game in the largest such area, with bars beside it.
+constexpr float kWidestAspect = 3.0f / 4.0f;
+constexpr float kNarrowestAspect = 9.0f / 19.5f;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kLongestStep = 0.1f;  // a stalled window must not make the game jump
 
@@ -68,14 +72,17 @@ void windowSizeForDisplay(int& width, int& height) {
 }
 
 std::unique_ptr<engine::GlesContext> openContext(const Options& options) {
+    const bool sized = options.width > 0 && options.height > 0;
     if (!options.headless && hasDisplay()) {
-        int width = 0, height = 0;
-        windowSizeForDisplay(width, height);
+        int width = options.width, height = options.height;
+        if (!sized)
+            windowSizeForDisplay(width, height);
         if (auto window = engine::GlesContext::create(true, "Dentist", width, height))
             return window;
         log("dentist: no window; running headless");
     }
-    return engine::GlesContext::create(false, "Dentist", kDesignWidth, kDesignHeight);
+    return engine::GlesContext::create(false, "Dentist", sized ? options.width : kDesignWidth,
+                                       sized ? options.height : kDesignHeight);
 }
 
 // SDL falls back to its offscreen driver when the display named in the environment does not
@@ -121,6 +128,12 @@ int runPlatform(const Options& options) {
     Director& director = *Director::getInstance();
     director.setFrameSize(context->getDrawableSize());
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedWidth);
+    director.setAspectLimits(kNarrowestAspect, kWidestAspect);
+    // The shape chosen at start holds for the run: a resized window scales the game within
+    // new bars, so a screen laid out for one height never meets another, and nothing jumps.
+    const engine::Rect startArea = director.getViewportRect();
+    const float startAspect = startArea.size.width / startArea.size.height;
+    director.setAspectLimits(startAspect, startAspect);
     director.setAnimationInterval(kFrameSeconds);
     director.setRenderer(renderer.get());
     director.setDrawEveryFrame(windowed);  // headless frames are drawn only when captured

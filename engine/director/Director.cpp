@@ -1,5 +1,7 @@
 #include "engine/director/Director.h"
 
+#include "engine/platform/KeyValueStore.h"
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
@@ -8,7 +10,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace engine {
 
@@ -60,17 +64,41 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     policy_ = policy;
     if (frameSize_.width <= 0 || frameSize_.height <= 0 || width <= 0 || height <= 0)
         return;
+    viewport_ = {0, 0, frameSize_.width, frameSize_.height};
+    if (widestAspect_ > 0) {
+        // The largest centred area whose shape is within the limits; whole pixels, so the
+        // bars are crisp and a touch maps to the same point every time.
+        const float aspect = frameSize_.width / frameSize_.height;
+        Size area = frameSize_;
+        if (aspect > widestAspect_)
+            area.width = std::max(1.0f, std::floor(frameSize_.height * widestAspect_));
+        else if (aspect < narrowestAspect_)
+            area.height = std::max(1.0f, std::floor(frameSize_.width / narrowestAspect_));
+        viewport_ = {std::floor((frameSize_.width - area.width) / 2), std::floor((frameSize_.height - area.height) / 2),
+                     area.width, area.height};
+    }
+    const Size& area = viewport_.size;
     switch (policy) {
     case ResolutionPolicy::FixedWidth:
-        frameScale_ = frameSize_.width / width;
-        visibleSize_ = {width, frameSize_.height / frameScale_};
+        frameScale_ = area.width / width;
+        visibleSize_ = {width, area.height / frameScale_};
         break;
     case ResolutionPolicy::ExactFit:
-        frameScale_ = frameSize_.width / width;
+        frameScale_ = area.width / width;
         visibleSize_ = designSize_;
         break;
     }
     visibleOrigin_ = {};
+}
+
+void Director::setAspectLimits(float narrowest, float widest) {
+    if (narrowest > 0 && widest >= narrowest) {
+        narrowestAspect_ = narrowest;
+        widestAspect_ = widest;
+    } else {
+        narrowestAspect_ = widestAspect_ = 0;
+    }
+    setDesignResolutionSize(designSize_.width, designSize_.height, policy_);
 }
 
 void Director::setContentScaleFactor(float factor) {
@@ -81,10 +109,11 @@ void Director::setContentScaleFactor(float factor) {
 }
 
 Vec2 Director::convertToDesign(const Vec2& framePixels) const {
+    const float x = framePixels.x - viewport_.origin.x;
+    const float y = frameSize_.height - framePixels.y - viewport_.origin.y;
     if (policy_ == ResolutionPolicy::ExactFit)
-        return {framePixels.x * designSize_.width / frameSize_.width,
-                (frameSize_.height - framePixels.y) * designSize_.height / frameSize_.height};
-    return {framePixels.x / frameScale_, (frameSize_.height - framePixels.y) / frameScale_};
+        return {x * designSize_.width / viewport_.size.width, y * designSize_.height / viewport_.size.height};
+    return {x / frameScale_, y / frameScale_};
 }
 
 void Director::mainLoop(float dt) {
@@ -96,6 +125,8 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         gameTime_ += dt;
     }
+    // Changes the store could not write (another process held it) go out as soon as it is free.
+    KeyValueStore::getInstance().writePending();
     ++totalFrames_;
     if (renderer_ && (drawEveryFrame_ || drawRequested_ || renderer_->wantsFrame())) {
         drawRequested_ = false;
@@ -107,7 +138,7 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (!renderer_)
         return;
-    renderer_->setViewport(frameSize_, visibleSize_);
+    renderer_->setViewport(frameSize_, viewport_, visibleSize_);
     renderer_->beginFrame();
     if (runningScene_) {
         VisitState root;

@@ -43,13 +43,20 @@ public:
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    // With FixedWidth: the design width by the height the screen's aspect gives.
+    // Keeps the shown area's shape (width / height) within [narrowest, widest]: a frame of
+    // another shape shows the game in the largest centred area of the nearest allowed shape,
+    // with plain bars beside it. 0, 0 (the default) lets the area fill the whole frame.
+    void setAspectLimits(float narrowest, float widest);
+    // The part of the frame the game is drawn into, in frame pixels (origin bottom-left).
+    const Rect& getViewportRect() const { return viewport_; }
+    // With FixedWidth: the design width by the height the shown area's aspect gives.
     Size getVisibleSize() const { return visibleSize_; }
     Vec2 getVisibleOrigin() const { return visibleOrigin_; }
     Size getWinSize() const { return visibleSize_; }
     // Frame pixels per design point.
     float getFrameScale() const { return frameScale_; }
-    // A window position (pixels, y down from the top-left) in design points (y up).
+    // A window position (pixels, y down from the top-left) in design points (y up), relative
+    // to the shown area (a point on a bar lies outside the visible size).
     Vec2 convertToDesign(const Vec2& framePixels) const;
     // A texture of p pixels is p / factor points.
     // Applies to textures made from then on.
@@ -110,6 +117,8 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
     Size visibleSize_{640, 960};
     Vec2 visibleOrigin_;
+    Rect viewport_{0, 0, 640, 960};
+    float narrowestAspect_ = 0, widestAspect_ = 0;
     float frameScale_ = 1;
     float contentScaleFactor_ = 1;
 

@@ -87,13 +87,17 @@ int onTransferInfo(void* user, curl_off_t total, curl_off_t now, curl_off_t, cur
     return 0;
 }
 
-FetchResult fetch(const std::string& url, Fetch& target, float connectTimeoutSeconds) {
+FetchResult fetch(const std::string& url, Fetch& target, float connectTimeoutSeconds,
+                  const AssetsManager::TransferLimits& limits) {
     CURL* easy = curl_easy_init();
     if (!easy)
         return FetchResult::NetworkFailed;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     net_detail::TransferSettings settings;
     settings.connectTimeoutSeconds = connectTimeoutSeconds;
+    settings.timeoutSeconds = limits.totalSeconds;
+    settings.lowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
+    settings.lowSpeedSeconds = limits.lowSpeedSeconds;
     settings.maxBodyBytes = static_cast<curl_off_t>(target.limit);
     net_detail::applyTransferSettings(easy, settings);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -161,6 +165,7 @@ struct AssetsManager::Job {
     std::string storagePath;
     std::string storedVersion;
     float connectTimeoutSeconds = 30.0f;
+    TransferLimits transferLimits;
     UnpackLimits limits;
     std::uint64_t maxPackageBytes = 0;
     std::shared_ptr<std::atomic<bool>> stop;
@@ -188,7 +193,7 @@ struct AssetsManager::Job {
         versionFetch.memory = &versionText;
         versionFetch.limit = kMaxVersionFileBytes;
         versionFetch.stop = stop.get();
-        const FetchResult versionResult = fetch(versionFileUrl, versionFetch, connectTimeoutSeconds);
+        const FetchResult versionResult = fetch(versionFileUrl, versionFetch, connectTimeoutSeconds, transferLimits);
         if (versionResult == FetchResult::Stopped)
             return;
         if (versionResult != FetchResult::Ok)
@@ -238,7 +243,7 @@ struct AssetsManager::Job {
                     manager.delegate_->onProgress(percent);
             });
         };
-        const FetchResult result = fetch(url, packageFetch, connectTimeoutSeconds);
+        const FetchResult result = fetch(url, packageFetch, connectTimeoutSeconds, transferLimits);
         const bool closed = std::fclose(file) == 0;
         if (result == FetchResult::Stopped)
             return AssetsUpdateError::Network;
@@ -305,6 +310,7 @@ bool AssetsManager::update() {
     job->storagePath = storagePath_;
     job->storedVersion = getStoredVersion();
     job->connectTimeoutSeconds = connectionTimeoutSeconds_;
+    job->transferLimits = transferLimits_;
     job->limits = limits_;
     job->maxPackageBytes = maxPackageBytes_;
     job->stop = stop_;

@@ -56,6 +56,15 @@ public:
     void setVersionKey(const std::string& key) { versionKey_ = key; }
     void setUnpackLimits(const UnpackLimits& limits) { limits_ = limits; }
     void setMaxPackageBytes(std::uint64_t bytes) { maxPackageBytes_ = bytes; }
+    // Each transfer (version file, package) ends with code 1 when it takes longer than
+    // `totalSeconds` in all, or moves fewer than `lowSpeedBytesPerSecond` for `lowSpeedSeconds`.
+    struct TransferLimits {
+        float totalSeconds = 600.0f;
+        long lowSpeedBytesPerSecond = 256;
+        long lowSpeedSeconds = 20;
+    };
+    void setTransferLimits(const TransferLimits& limits) { transferLimits_ = limits; }
+    const TransferLimits& getTransferLimits() const { return transferLimits_; }
 
     // Starts a check and, when there is a new version, an install. false (and a log line)
     // while one is running already.
@@ -89,6 +98,7 @@ private:
     std::string versionKey_ = kDefaultVersionKey;
     UnpackLimits limits_;
     std::uint64_t maxPackageBytes_ = kDefaultMaxPackageBytes;
+    TransferLimits transferLimits_;
 
     std::string version_;
     bool updating_ = false;

@@ -36,8 +36,8 @@ void applyTransferSettings(CURL* easy, const TransferSettings& settings) {
     // A connect time-out of 0 would mean curl's default of 300 s, not "none".
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, milliseconds(settings.connectTimeoutSeconds)));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(settings.timeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, settings.lowSpeedBytesPerSecond));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, settings.lowSpeedSeconds));
     if (settings.maxBodyBytes > 0)
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, settings.maxBodyBytes);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "dentist");

@@ -15,13 +15,17 @@ void initCurlOnce();
 struct TransferSettings {
     float connectTimeoutSeconds = 30.0f;
     float timeoutSeconds = 0.0f;  // whole transfer; 0 = no limit
+    // A transfer slower than this many bytes a second for lowSpeedSeconds ends: a server that
+    // drips a byte now and then cannot hold a transfer open for ever.
+    long lowSpeedBytesPerSecond = 1;
+    long lowSpeedSeconds = 30;
     int maxRedirects = 5;
     curl_off_t maxBodyBytes = 0;  // 0 = no limit; checked by the caller's writer as well
 };
 
 // Options every transfer gets: http and https only (also on redirects, so a server cannot send
 // us to file:// or elsewhere), peer and host verified against the system's certificates, no
-// signals (we run on a worker thread), a stall of 30 s without data ends the transfer.
+// signals (we run on a worker thread), a transfer slower than the low-speed limit ends.
 void applyTransferSettings(CURL* easy, const TransferSettings& settings);
 
 // "HTTP status 404", or curl's own words for a transfer error.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -94,21 +95,28 @@ UnpackResult extractCurrent(void* zip, const std::string& name, const fs::path& 
 
 }  // namespace
 
+std::string normalEntryName(const std::string& name) {
+    std::string normal = fs::path(name).lexically_normal().generic_string();
+    while (!normal.empty() && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+// Every check looks at the normalised name, the one the file is written under: "./.update/x"
+// is ".update/x".
 bool isSafeEntryName(const std::string& name, const std::string& reservedTopFolder) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos)
-        return false;
-    const std::string first = name.substr(0, name.find('/'));
-    if (first.find(':') != std::string::npos)  // "C:" style roots
-        return false;
-    if (!reservedTopFolder.empty() && first == reservedTopFolder)
         return false;
     for (const fs::path& part : fs::path(name))
         if (part == "..")
             return false;
-    const fs::path normal = fs::path(name).lexically_normal();
-    if (normal.empty() || normal == "." || normal.is_absolute())
+    const std::string normal = normalEntryName(name);
+    if (normal.empty() || normal == "." || normal.front() == '/')
         return false;
-    return *normal.begin() != "..";
+    const std::string first = normal.substr(0, normal.find('/'));
+    if (first == ".." || first.find(':') != std::string::npos)  // "C:" style roots
+        return false;
+    return reservedTopFolder.empty() || first != reservedTopFolder;
 }
 
 UnpackResult unpackPackage(const std::string& zipPath, const std::string& destinationDir,
@@ -129,6 +137,7 @@ UnpackResult unpackPackage(const std::string& zipPath, const std::string& destin
 
     std::uint64_t total = 0;
     std::size_t entries = 0;
+    std::set<std::string> seen;  // normalised names: two entries for one path refuse the package
     for (int step = unzGoToFirstFile(zip.get()); step != UNZ_END_OF_LIST_OF_FILE; step = unzGoToNextFile(zip.get())) {
         if (step != UNZ_OK) {
             log("PackageUnpacker: %s has a broken entry list", zipPath.c_str());
@@ -148,6 +157,10 @@ UnpackResult unpackPackage(const std::string& zipPath, const std::string& destin
         const std::string name(nameBuffer, info.size_filename);
         if (name.find('\0') != std::string::npos || !isSafeEntryName(name, reservedTopFolder)) {
             log("PackageUnpacker: refused entry %s", name.c_str());
+            return UnpackResult::BadPackage;
+        }
+        if (!seen.insert(normalEntryName(name)).second) {
+            log("PackageUnpacker: refused package %s: entry %s appears twice", zipPath.c_str(), name.c_str());
             return UnpackResult::BadPackage;
         }
         if (isSymlinkEntry(info) || (info.flag & 1u)) {

@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <chrono>
+#include <deque>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -43,6 +45,29 @@ private:
 
 enum class OpenResult { Ok, Broken, Failed };
 
+// Opening may wait for another process a while; a write during play waits no longer than a
+// small part of a frame, and what it could not write is kept for later.
+constexpr int kOpenBusyMs = 2000;
+constexpr int kFrameBusyMs = 3;
+constexpr int kFlushBusyMs = 3000;
+constexpr auto kRetryInterval = std::chrono::milliseconds(200);
+
+}  // namespace
+
+namespace {
+
+struct Value {
+    ValueType type = ValueType::Integer;
+    long long integer = 0;
+    std::string text;
+};
+
+struct Write {
+    std::string key;
+    Value value;
+};
+using Batch = std::vector<Write>;  // written in one transaction, or not at all
+
 }  // namespace
 
 struct KeyValueStore::Db {
@@ -50,11 +75,12 @@ struct KeyValueStore::Db {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     int groupDepth = 0;
-    bool groupOpen = false;  // a transaction was begun for the outermost group
+    Batch group;                 // the sets of the open outermost group
+    std::deque<Batch> pending;   // changes not on disk yet, oldest first
+    std::string pendingReason;   // why the oldest could not be written (logged once)
+    std::chrono::steady_clock::time_point lastTry{};
 
     ~Db() {
-        if (groupOpen)
-            sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         if (handle)
@@ -70,7 +96,7 @@ struct KeyValueStore::Db {
         if (code != SQLITE_OK)
             return fail(path, "open", code, existed && code == SQLITE_CANTOPEN);
         sqlite3_extended_result_codes(handle, 1);
-        sqlite3_busy_timeout(handle, 2000);
+        sqlite3_busy_timeout(handle, kOpenBusyMs);
 
         // Each statement then commits on its own and is on disk once it returns.
         if (queryText("PRAGMA journal_mode=WAL", code) != "wal")
@@ -98,6 +124,7 @@ struct KeyValueStore::Db {
             code = prepare("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", &upsert);
         if (code != SQLITE_OK)
             return fail(path, "prepare", code, (code & 0xff) == SQLITE_ERROR || isCorruption(code));
+        sqlite3_busy_timeout(handle, kFrameBusyMs);
         return OpenResult::Ok;
     }
 
@@ -180,7 +207,7 @@ KeyValueStore::~KeyValueStore() = default;
 
 bool KeyValueStore::open(const std::string& fullPath) {
     std::lock_guard lock(mutex_);
-    db_.reset();
+    closeLocked();
     if (fullPath.empty()) {
         log("KeyValueStore: cannot open a store with an empty path");
         return false;
@@ -205,6 +232,17 @@ bool KeyValueStore::open(const std::string& fullPath) {
 
 void KeyValueStore::close() {
     std::lock_guard lock(mutex_);
+    closeLocked();
+}
+
+void KeyValueStore::closeLocked() {
+    if (db_ && !db_->group.empty()) {
+        log("KeyValueStore: closing inside a group; its changes are written now");
+        db_->pending.push_back(std::move(db_->group));
+        db_->group.clear();
+    }
+    if (db_ && !drain(true))
+        log("KeyValueStore: closing with %zu change(s) that could not be written", db_->pending.size());
     db_.reset();
 }
 
@@ -217,9 +255,7 @@ namespace {
 
 struct Found {
     bool present = false;
-    ValueType type = ValueType::Integer;
-    long long integer = 0;
-    std::string text;
+    Value value;
 };
 
 Found lookUp(sqlite3* handle, sqlite3_stmt* select, const std::string& key) {
@@ -234,16 +270,48 @@ Found lookUp(sqlite3* handle, sqlite3_stmt* select, const std::string& key) {
         return found;
     }
     found.present = true;
-    found.type = static_cast<ValueType>(sqlite3_column_int(select, 0));
-    if (found.type == ValueType::Text) {
+    found.value.type = static_cast<ValueType>(sqlite3_column_int(select, 0));
+    if (found.value.type == ValueType::Text) {
         const unsigned char* text = sqlite3_column_text(select, 1);
         const int size = sqlite3_column_bytes(select, 1);
         if (text)
-            found.text.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+            found.value.text.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
     } else {
-        found.integer = sqlite3_column_int64(select, 1);
+        found.value.integer = sqlite3_column_int64(select, 1);
     }
     return found;
+}
+
+// The newest value of `key` among changes not written yet (the open group first).
+const Write* findKept(const Batch& group, const std::deque<Batch>& pending, const std::string& key) {
+    for (auto write = group.rbegin(); write != group.rend(); ++write)
+        if (write->key == key)
+            return &*write;
+    for (auto batch = pending.rbegin(); batch != pending.rend(); ++batch)
+        for (auto write = batch->rbegin(); write != batch->rend(); ++write)
+            if (write->key == key)
+                return &*write;
+    return nullptr;
+}
+
+// Kept changes first: they are newer than anything on disk.
+Found findValue(sqlite3* handle, sqlite3_stmt* select, const Batch& group, const std::deque<Batch>& pending,
+                const std::string& key) {
+    if (const Write* kept = findKept(group, pending, key))
+        return Found{true, kept->value};
+    return lookUp(handle, select, key);
+}
+
+const char* typeName(ValueType type) {
+    switch (type) {
+    case ValueType::Integer:
+        return "an integer";
+    case ValueType::Bool:
+        return "a boolean";
+    case ValueType::Text:
+        return "a text";
+    }
+    return "an unknown type";
 }
 
 }  // namespace
@@ -252,131 +320,204 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) co
     std::lock_guard lock(mutex_);
     if (!db_)
         return defaultValue;
-    const Found found = lookUp(db_->handle, db_->select, key);
-    // A value edited in by a tool may not fit: the default is safer than a wrapped number.
-    if (!found.present || found.type != ValueType::Integer || found.integer < INT_MIN || found.integer > INT_MAX)
+    Found found = findValue(db_->handle, db_->select, db_->group, db_->pending, key);
+    if (!found.present)
         return defaultValue;
-    return static_cast<int>(found.integer);
+    // A value edited in by a tool may not fit or be of another type: the default is safer than
+    // a wrapped number, and the line says what was found.
+    if (found.value.type != ValueType::Integer) {
+        log("KeyValueStore: %s holds %s, not an integer; read as %d", key.c_str(), typeName(found.value.type),
+            defaultValue);
+        return defaultValue;
+    }
+    if (found.value.integer < INT_MIN || found.value.integer > INT_MAX) {
+        log("KeyValueStore: %s holds %lld, out of range; read as %d", key.c_str(), found.value.integer,
+            defaultValue);
+        return defaultValue;
+    }
+    return static_cast<int>(found.value.integer);
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
     std::lock_guard lock(mutex_);
     if (!db_)
         return defaultValue;
-    const Found found = lookUp(db_->handle, db_->select, key);
-    if (!found.present || found.type != ValueType::Bool)
+    Found found = findValue(db_->handle, db_->select, db_->group, db_->pending, key);
+    if (!found.present || found.value.type != ValueType::Bool)
         return defaultValue;
-    return found.integer != 0;
+    return found.value.integer != 0;
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
     std::lock_guard lock(mutex_);
     if (!db_)
         return defaultValue;
-    Found found = lookUp(db_->handle, db_->select, key);
-    if (!found.present || found.type != ValueType::Text)
+    Found found = findValue(db_->handle, db_->select, db_->group, db_->pending, key);
+    if (!found.present || found.value.type != ValueType::Text)
         return defaultValue;
-    return std::move(found.text);
+    return std::move(found.value.text);
 }
 
 bool KeyValueStore::hasKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    return db_ && lookUp(db_->handle, db_->select, key).present;
+    if (!db_)
+        return false;
+    Found found = findValue(db_->handle, db_->select, db_->group, db_->pending, key);
+    return found.present;
 }
 
 std::string KeyValueStore::describeValue(const std::string& key) const {
     std::lock_guard lock(mutex_);
     if (!db_)
         return "absent";
-    Found found = lookUp(db_->handle, db_->select, key);
+    Found found = findValue(db_->handle, db_->select, db_->group, db_->pending, key);
     if (!found.present)
         return "absent";
-    switch (found.type) {
+    switch (found.value.type) {
     case ValueType::Integer:
-        return std::to_string(found.integer);
+        return std::to_string(found.value.integer);
     case ValueType::Bool:
-        return found.integer != 0 ? "true" : "false";
+        return found.value.integer != 0 ? "true" : "false";
     case ValueType::Text:
-        return std::move(found.text);
+        return std::move(found.value.text);
     }
     return "absent";  // a type code no version of this store writes
 }
 
 namespace {
 
-// One INSERT in autocommit mode: its own transaction, synced before sqlite3_step returns.
-void store(sqlite3* handle, sqlite3_stmt* upsert, const std::string& key, ValueType type,
-           const std::function<void(sqlite3_stmt*)>& bindValue) {
-    StatementUse use(upsert);
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert, 2, static_cast<int>(type));
-    bindValue(upsert);
-    if (sqlite3_step(upsert) != SQLITE_DONE)
-        log("KeyValueStore: cannot write %s: %s", key.c_str(), sqlite3_errmsg(handle));
+// One batch in one transaction. Returns "" when it is on disk, else the reason it is not (the
+// transaction is then rolled back, so nothing of the batch is written).
+std::string writeBatch(sqlite3* handle, sqlite3_stmt* upsert, const Batch& batch) {
+    if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(handle);
+    for (const Write& write : batch) {
+        StatementUse use(upsert);
+        sqlite3_bind_text(upsert, 1, write.key.data(), static_cast<int>(write.key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, static_cast<int>(write.value.type));
+        if (write.value.type == ValueType::Text)
+            sqlite3_bind_text(upsert, 3, write.value.text.data(), static_cast<int>(write.value.text.size()),
+                              SQLITE_STATIC);
+        else
+            sqlite3_bind_int64(upsert, 3, write.value.integer);
+        if (sqlite3_step(upsert) != SQLITE_DONE) {
+            std::string reason = write.key + ": " + sqlite3_errmsg(handle);
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            return reason;
+        }
+    }
+    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string reason = sqlite3_errmsg(handle);
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return reason;
+    }
+    return {};
+}
+
+std::string describeBatch(const Batch& batch) {
+    std::string keys;
+    for (std::size_t i = 0; i < batch.size() && i < 4; ++i)
+        keys += (i ? ", " : "") + batch[i].key;
+    if (batch.size() > 4)
+        keys += ", ...";
+    return keys;
 }
 
 }  // namespace
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-    std::lock_guard lock(mutex_);
-    if (!db_) {
-        log("KeyValueStore: %s not written: the store is not open", key.c_str());
-        return;
+bool KeyValueStore::drain(bool wait) {
+    if (wait)
+        sqlite3_busy_timeout(db_->handle, kFlushBusyMs);
+    db_->lastTry = std::chrono::steady_clock::now();
+    while (!db_->pending.empty()) {
+        const std::string reason = writeBatch(db_->handle, db_->upsert, db_->pending.front());
+        if (!reason.empty()) {
+            if (reason != db_->pendingReason)
+                log("KeyValueStore: cannot write %s yet (%s); %zu change(s) kept until the store is free",
+                    describeBatch(db_->pending.front()).c_str(), reason.c_str(), db_->pending.size());
+            db_->pendingReason = reason;
+            break;
+        }
+        db_->pending.pop_front();
+        if (db_->pending.empty() && !db_->pendingReason.empty()) {
+            log("KeyValueStore: the changes kept in memory are written");
+            db_->pendingReason.clear();
+        }
     }
-    store(db_->handle, db_->upsert, key, ValueType::Integer,
-          [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+    if (wait)
+        sqlite3_busy_timeout(db_->handle, kFrameBusyMs);
+    return db_->pending.empty();
 }
 
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+bool KeyValueStore::set(const std::string& key, int type, long long integer, const std::string* text) {
+    Value value{static_cast<ValueType>(type), integer, text ? *text : std::string()};
     std::lock_guard lock(mutex_);
     if (!db_) {
         log("KeyValueStore: %s not written: the store is not open", key.c_str());
-        return;
+        return false;
     }
-    store(db_->handle, db_->upsert, key, ValueType::Bool,
-          [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value ? 1 : 0); });
+    if (db_->groupDepth > 0) {
+        db_->group.push_back({key, std::move(value)});
+        return false;  // on disk when the group ends
+    }
+    db_->pending.push_back(Batch{{key, std::move(value)}});
+    return drain(false);
 }
 
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    std::lock_guard lock(mutex_);
-    if (!db_) {
-        log("KeyValueStore: %s not written: the store is not open", key.c_str());
-        return;
-    }
-    store(db_->handle, db_->upsert, key, ValueType::Text, [&value](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+bool KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    return set(key, static_cast<int>(ValueType::Integer), value, nullptr);
+}
+
+bool KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    return set(key, static_cast<int>(ValueType::Bool), value ? 1 : 0, nullptr);
+}
+
+bool KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    return set(key, static_cast<int>(ValueType::Text), 0, &value);
 }
 
 void KeyValueStore::beginGroup() {
     std::lock_guard lock(mutex_);
-    if (!db_ || db_->groupDepth++ > 0)
-        return;
-    db_->groupOpen = sqlite3_exec(db_->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!db_->groupOpen)
-        log("KeyValueStore: cannot begin a group: %s; its writes commit one by one", sqlite3_errmsg(db_->handle));
+    if (db_)
+        ++db_->groupDepth;
 }
 
 void KeyValueStore::endGroup() {
     std::lock_guard lock(mutex_);
-    if (!db_ || db_->groupDepth == 0 || --db_->groupDepth > 0 || !db_->groupOpen)
+    if (!db_ || db_->groupDepth == 0 || --db_->groupDepth > 0)
         return;
-    db_->groupOpen = false;
-    if (sqlite3_exec(db_->handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log("KeyValueStore: cannot commit a group: %s", sqlite3_errmsg(db_->handle));
-        sqlite3_exec(db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
+    if (db_->group.empty())
+        return;
+    db_->pending.push_back(std::move(db_->group));
+    db_->group.clear();
+    drain(false);
 }
 
-void KeyValueStore::flush() {
+bool KeyValueStore::writePending() {
+    std::lock_guard lock(mutex_);
+    if (!db_ || db_->pending.empty())
+        return true;
+    if (std::chrono::steady_clock::now() - db_->lastTry < kRetryInterval)
+        return false;
+    return drain(false);
+}
+
+bool KeyValueStore::hasPendingWrites() const {
+    std::lock_guard lock(mutex_);
+    return db_ && !db_->pending.empty();
+}
+
+bool KeyValueStore::flush() {
     std::lock_guard lock(mutex_);
     if (!db_)
-        return;
+        return true;
+    const bool written = drain(true);
     // Commits are already synced to the WAL; this also folds them into the main file, so a
     // copy of the store file alone is complete.
     const int code = sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (code != SQLITE_OK)
+    if (code != SQLITE_OK && (code & 0xff) != SQLITE_BUSY)
         log("KeyValueStore: flush failed: %s", sqlite3_errmsg(db_->handle));
+    return written;
 }
 
 }  // namespace engine

@@ -7,8 +7,13 @@
 namespace engine {
 
 // The persistent key-value store: one SQLite file, written through and durable. Each set is its
-// own committed transaction, so a write that returned survives the process being killed.
+// own committed transaction, so a write that returned true survives the process being killed.
 // Integers, booleans and texts are distinct types. Safe to call from any thread.
+//
+// No write waits on the disk for more than a few milliseconds: when another process holds the
+// store's write lock (or the disk refuses), the change is kept in memory, read back by every get,
+// and written, in order and group by group, as soon as the store is free again (every frame
+// tries, see writePending()). Such a set returns false: it is not on disk yet.
 class KeyValueStore {
 public:
     static KeyValueStore& getInstance();
@@ -27,19 +32,27 @@ public:
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
-    void setIntegerForKey(const std::string& key, int value);
-    void setBoolForKey(const std::string& key, bool value);
-    void setStringForKey(const std::string& key, const std::string& value);
+    bool setIntegerForKey(const std::string& key, int value);
+    bool setBoolForKey(const std::string& key, bool value);
+    bool setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
 
     // The stored value as text for scripts and tools: integers in decimal, booleans
     // "true"/"false", texts as they are, "absent" for a key never written.
     std::string describeValue(const std::string& key) const;
 
-    void flush();  // everything written so far is on disk when this returns
+    // Writes what is kept in memory, waiting up to a few seconds for the store to be free, and
+    // folds the log into the main file. True when every change made so far is on disk.
+    bool flush();
+
+    // Tries once more to write the changes kept in memory, without waiting; called every frame,
+    // it tries at most a few times a second. True when nothing is left to write.
+    bool writePending();
+    bool hasPendingWrites() const;
 
     // The sets made while a Group is alive commit as one transaction when the outermost group
-    // ends: a purchase's price and its goods land together or not at all.
+    // ends: a purchase's price and its goods land together or not at all, whatever the lock does
+    // (a group that cannot be written yet is kept whole and written whole later).
     class Group {
     public:
         explicit Group(KeyValueStore& store) : store_(store) { store_.beginGroup(); }
@@ -56,6 +69,9 @@ private:
     struct Db;  // sqlite3 handles, kept out of this header
     void beginGroup();
     void endGroup();
+    bool set(const std::string& key, int type, long long integer, const std::string* text);
+    bool drain(bool wait);  // the next three with mutex_ held
+    void closeLocked();
 
     mutable std::mutex mutex_;
     std::unique_ptr<Db> db_;

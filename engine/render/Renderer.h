@@ -33,9 +33,10 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
-    // The drawable in pixels and the visible design size it shows; the director passes them
-    // before every frame, so a resized window takes effect on the next frame.
-    virtual void setViewport(const Size& /*framePixels*/, const Size& /*visibleSize*/) {}
+    // The drawable in pixels, the part of it the game is drawn into (pixels, origin bottom-left;
+    // the rest is plain bars) and the visible design size that part shows; the director passes
+    // them before every frame, so a resized window takes effect on the next frame.
+    virtual void setViewport(const Size& /*framePixels*/, const Rect& /*area*/, const Size& /*visibleSize*/) {}
     virtual void beginFrame() = 0;
     virtual void endFrame() = 0;
     // texture nullptr: plain colour.

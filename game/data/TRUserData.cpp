@@ -42,7 +42,10 @@ bool TRUserData::getActivityStutas(const std::string& key, bool defaultValue) {
     return store().getBoolForKey(key, defaultValue);
 }
 
-bool TRUserData::isFirstLaunch() { return store().getIntegerForKey("Gold", -1) == -1; }
+// "Gold" is written last of the defaults, so a store without it never finished its first launch.
+// A "Gold" that cannot be read (another type, out of range) is not a first launch: it is read as
+// its default where it is used, and the unlocks stay.
+bool TRUserData::isFirstLaunch() { return !store().hasKey("Gold"); }
 
 void TRUserData::writeFirstLaunchDefaults() {
     store().setIntegerForKey("Kaola", 0);

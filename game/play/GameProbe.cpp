@@ -6,6 +6,7 @@
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
 #include "game/app/LayerManager.h"
+#include "game/data/TRTeethData.h"
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
@@ -13,6 +14,8 @@
 #include "game/ui/BaseNode.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -159,6 +162,47 @@ bool GameProbe::isDialogUp(const std::string& name) {
     return false;
 }
 
+namespace {
+
+// What `open NAME` can open, one entry each: the dialogs later screens offer, and screens the
+// road reaches only after long play. An opener adds its dialog to the current screen (or
+// switches screens) and returns false with a reason when it cannot.
+struct Opener {
+    const char* name;
+    const char* argument;  // "N" when the name takes ":N", else nullptr
+    std::function<bool(BaseLayer& screen, int argument, std::string& why)> open;
+};
+
+bool addDialog(BaseLayer& screen, BaseLayer* dialog, const char* name, std::string& why) {
+    if (!dialog) {
+        why = std::string(name) + " could not be built";
+        return false;
+    }
+    screen.addChild(dialog, kDialogZOrder);
+    return true;
+}
+
+const std::vector<Opener>& openers() {
+    static const std::vector<Opener> table = {
+        {"UISign", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISign::create(nullptr), "UISign", why); }},
+        {"UIRateUs", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIRateUs::create(nullptr), "UIRateUs", why); }},
+        {"UIActivity", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIActivity::create(nullptr), "UIActivity", why); }},
+        // The treatment scene of patient N (1 to 6), as if its stage had been picked.
+        {"UITeeth", "N", [](BaseLayer&, int patient, std::string& why) {
+             if (patient < 1 || patient > 6) {
+                 why = "UITeeth takes a patient 1 to 6";
+                 return false;
+             }
+             TRTeethData::getInstance()->setRoleResPath(patient - 1);
+             GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+             return true;
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
 bool GameProbe::openDialog(const std::string& name, std::string* why) {
     BaseLayer* screen = GameManager::getInstance()->getCurrentScreen();
     if (!screen) {
@@ -166,23 +210,24 @@ bool GameProbe::openDialog(const std::string& name, std::string* why) {
             *why = "no screen is up";
         return false;
     }
-    BaseLayer* dialog = nullptr;
-    if (name == "UISign")
-        dialog = UISign::create(nullptr);
-    else if (name == "UIRateUs")
-        dialog = UIRateUs::create(nullptr);
-    else if (name == "UIActivity")
-        dialog = UIActivity::create(nullptr);
-    else {
+    const std::size_t colon = name.find(':');
+    const std::string base = name.substr(0, colon);
+    int argument = 0;
+    if (colon != std::string::npos)
+        argument = std::atoi(name.c_str() + colon + 1);
+    std::string known;
+    for (const Opener& opener : openers()) {
+        known += std::string(known.empty() ? "" : ", ") + opener.name + (opener.argument ? std::string(":") + opener.argument : "");
+        if (base != opener.name || (colon != std::string::npos) != (opener.argument != nullptr))
+            continue;
+        std::string reason;
+        if (opener.open(*screen, argument, reason))
+            return true;
         if (why)
-            *why = "no dialog " + name + " can be opened (UISign, UIRateUs, UIActivity)";
+            *why = reason;
         return false;
     }
-    if (!dialog) {
-        if (why)
-            *why = name + " could not be built";
-        return false;
-    }
-    screen->addChild(dialog, kDialogZOrder);
-    return true;
+    if (why)
+        *why = "nothing named " + name + " can be opened (" + known + ")";
+    return false;
 }

@@ -191,7 +191,8 @@ bool ScriptRunner::advance() {
         const Command& command = commands_[next_++];
         if (!run(command))
             return false;
-        if (drag_)
+        // A picture shows the game as it is at its own line: the next commands wait a frame.
+        if (drag_ || command.verb == "shot")
             break;
     }
     return !finished();

@@ -9,10 +9,12 @@
 #include "engine/sched/Scheduler.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,12 +36,14 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Whole body or nothing: a short write removes the partial file.
+// Whole body or nothing: a short write removes the partial file. Synced, so the rename that
+// follows never puts an empty file in the old one's place after a crash.
 bool writeFile(const std::string& path, const std::string& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb+");
     if (!file)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = written && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     if (written && closed)
         return true;
@@ -50,16 +54,26 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 bool VyDownloader::isSafeFileName(const std::string& name) {
-    if (name.empty() || name.front() == '/')
+    // One plain file name of a picture: nothing else of the writable folder (the progress store,
+    // the host's settings, the ad cache index, content updates) can be a download's target.
+    if (name.empty() || name.size() > 128 || name.front() == '.')
         return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        if (name.compare(start, end - start, "..") == 0)
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-';
+        if (!plain)
             return false;
-        start = end + 1;
     }
-    return true;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* allowed : {"png", "jpg", "jpeg", "tif", "tiff", "webp"})
+        if (extension == allowed)
+            return true;
+    return false;
 }
 
 VyDownloader* VyDownloader::downloadFile(const char* url, const char* fileName, VyCallback callback, float timeout) {
@@ -117,12 +131,13 @@ void VyDownloader::onResponse(std::uint64_t serial, bool succeeded, const std::s
         const std::string writable = engine::FileUtils::getInstance().getWritablePath();
         const std::string path = writable + download->fileName_;
         const std::string temp = writable + download->tempFileName_;
-        std::remove(path.c_str());
-        if (!writeFile(temp, body) || std::rename(temp.c_str(), path.c_str()) != 0) {
+        // The old file stays until the new one is whole: rename replaces it in one step.
+        const bool written = writeFile(temp, body) && std::rename(temp.c_str(), path.c_str()) == 0;
+        if (!written) {
             std::remove(temp.c_str());
             engine::log("VyDownloader: cannot write %s", path.c_str());
         }
-        code = isRegularFile(path) ? kVyResultSuccess : kVyResultFileMissing;
+        code = written && isRegularFile(path) ? kVyResultSuccess : kVyResultFileMissing;
     }
     if (download->callback_)
         download->callback_(code, name);

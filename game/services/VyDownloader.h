@@ -7,8 +7,10 @@
 #include <string>
 
 // One file download in flight, listed in a process-wide registry like VyNetwork's requests.
-// The body lands in the writable directory under the target file name; a name that would
-// leave that directory ("..", a leading "/") is refused with 101 before anything is sent.
+// The body lands in the writable directory under the target file name, written whole under a
+// temporary name first, so a failed download leaves the previous file as it was. Only a plain
+// picture file name (letters, digits, ".", "_", "-"; .png, .jpg, .jpeg, .tif, .tiff, .webp) is
+// accepted: anything else is refused with 101 before anything is sent.
 // Main thread only; the registry has its own mutex.
 class VyDownloader : public engine::Ref {
 public:

@@ -240,10 +240,18 @@ GlesRenderer::~GlesRenderer() {
     glDeleteTextures(1, &gl_->white);
 }
 
-void GlesRenderer::setViewport(const Size& framePixels, const Size& visibleSize) {
+void GlesRenderer::setViewport(const Size& framePixels, const Rect& area, const Size& visibleSize) {
     if (framePixels.width > 0 && framePixels.height > 0) {
         frameWide_ = static_cast<int>(framePixels.width);
         frameHigh_ = static_cast<int>(framePixels.height);
+    }
+    if (area.size.width > 0 && area.size.height > 0) {
+        areaX_ = static_cast<int>(area.origin.x);
+        areaY_ = static_cast<int>(area.origin.y);
+        areaWide_ = static_cast<int>(area.size.width);
+        areaHigh_ = static_cast<int>(area.size.height);
+    } else {
+        areaX_ = areaY_ = areaWide_ = areaHigh_ = 0;
     }
     if (visibleSize.width > 0 && visibleSize.height > 0)
         visible_ = visibleSize;
@@ -258,12 +266,22 @@ void GlesRenderer::beginFrame() {
     stencil_.clear();
     writingMask_ = false;
 
-    glViewport(0, 0, frameWide_, frameHigh_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool barred = areaWide_ > 0 && (areaWide_ < frameWide_ || areaHigh_ < frameHigh_);
+    if (barred) {
+        glViewport(0, 0, frameWide_, frameHigh_);
+        glClearColor(barColor_.r, barColor_.g, barColor_.b, barColor_.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(areaX_, areaY_, areaWide_, areaHigh_);
+        glScissor(areaX_, areaY_, areaWide_, areaHigh_);
+        glEnable(GL_SCISSOR_TEST);  // the clear below and every draw stay off the bars
+    } else {
+        glViewport(0, 0, frameWide_, frameHigh_);
+    }
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     // The stencil is cleared by the first mask that needs it; depth is never used.
     glClear(GL_COLOR_BUFFER_BIT);

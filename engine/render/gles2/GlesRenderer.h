@@ -21,7 +21,7 @@ public:
     static std::unique_ptr<GlesRenderer> create();
     ~GlesRenderer() override;
 
-    void setViewport(const Size& framePixels, const Size& visibleSize) override;
+    void setViewport(const Size& framePixels, const Rect& area, const Size& visibleSize) override;
     void beginFrame() override;
     void endFrame() override;
     void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
@@ -78,7 +78,9 @@ private:
     float maskThreshold_ = 1;
 
     Color4F clearColor_{0, 0, 0, 1};
+    Color4F barColor_{0.23f, 0.18f, 0.35f, 1};  // beside the game's area; plain, in the game's dark ink
     int frameWide_ = 0, frameHigh_ = 0;
+    int areaX_ = 0, areaY_ = 0, areaWide_ = 0, areaHigh_ = 0;  // the game's part of the frame; 0 wide = all of it
     Size visible_{640, 960};
     bool inFrame_ = false;
     std::size_t drawCalls_ = 0, quads_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;

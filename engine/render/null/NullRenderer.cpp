@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void NullRenderer::setViewport(const Size&, const Size& visibleSize) { visible_ = visibleSize; }
+void NullRenderer::setViewport(const Size&, const Rect&, const Size& visibleSize) { visible_ = visibleSize; }
 
 void NullRenderer::beginFrame() {
     submissions_.clear();

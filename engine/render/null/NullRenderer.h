@@ -21,7 +21,7 @@ public:
         bool stencilMask;              // drawn into a mask, not the picture
     };
 
-    void setViewport(const Size& framePixels, const Size& visibleSize) override;
+    void setViewport(const Size& framePixels, const Rect& area, const Size& visibleSize) override;
     void beginFrame() override;
     void endFrame() override;
     void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) override;

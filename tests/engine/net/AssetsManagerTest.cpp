@@ -75,6 +75,13 @@ protected:
             heldAnswered = true;
             response.set_content(package, "application/zip");
         });
+        // A byte every 0.3 s, as a stalled mobile link or a hostile server would send it.
+        server.http.Get("/drip.zip", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/zip", [](size_t offset, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return offset < 200 && sink.is_writable() && sink.write("P", 1);
+            });
+        });
         server.start();
     }
 
@@ -183,6 +190,10 @@ const std::vector<FailureCase> kFailures = {
     {"AbsoluteEntry", {{"a.txt", "new"}, {"/ABSOLUTE/escape.txt", "x"}}, nullptr, nullptr, false,
      AssetsUpdateError::Uncompress},
     {"WorkFolderEntry", {{".update/staging/a.txt", "x"}}, nullptr, nullptr, false, AssetsUpdateError::Uncompress},
+    {"DottedWorkFolderEntry", {{"./.update/staging/a.txt", "x"}}, nullptr, nullptr, false, AssetsUpdateError::Uncompress},
+    {"TwoEntriesOneName", {{"a.txt", "new"}, {"a.txt", "newer"}}, nullptr, nullptr, false, AssetsUpdateError::Uncompress},
+    {"TwoEntriesOneNormalName", {{"sub/a.txt", "new"}, {"sub/./a.txt", "newer"}}, nullptr, nullptr, false,
+     AssetsUpdateError::Uncompress},
     {"TruncatedPackage", {{"a.txt", "new"}, {"b.txt", std::string(5000, 'b')}}, "truncate", nullptr, false,
      AssetsUpdateError::Uncompress},
     {"NotAZip", {}, "just some text", nullptr, false, AssetsUpdateError::Uncompress},
@@ -232,6 +243,28 @@ TEST_P(AssetsManagerFailure, LeavesTheOldContentAndVersion) {
 INSTANTIATE_TEST_SUITE_P(Net, AssetsManagerFailure, testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A server that keeps the connection alive with a byte now and then ends the update with code 1
+// once the low-speed (here 1 s) or the total limit is reached, leaving the old content.
+TEST_F(AssetsManagerTest, ADrippingServerIsCutOffByTheTransferLimits) {
+    struct Case {
+        const char* name;
+        AssetsManager::TransferLimits limits;
+    };
+    for (const Case& c : {Case{"low speed", {60.0f, 100, 1}}, Case{"total", {1.5f, 1, 60}}}) {
+        SCOPED_TRACE(c.name);
+        recorder = Recorder();
+        plantOldContent();
+        offer("2", "/drip.zip");
+        makeManager(server.url("/version.json"));
+        manager->setTransferLimits(c.limits);
+        ASSERT_TRUE(runUpdate());
+        EXPECT_EQ(recorder.error, AssetsUpdateError::Network);
+        expectOldContentIntact();
+        manager.reset();
+        engine::AutoreleasePool::current().drain();
+    }
+}
+
 TEST_F(AssetsManagerTest, StorageThatCannotBeMadeIsACreateFileError) {
     fs::remove_all(storage);
     writeFile(storage, "a file where the folder should be");
@@ -272,7 +305,8 @@ const NameCase kNames[] = {
     {"a/./b", true},          {"", false},                {".", false},             {"..", false},
     {"../a", false},          {"a/../b", false},          {"a/../../b", false},     {"a/..", false},
     {"/etc/passwd", false},   {"\\evil", false},          {"a\\..\\..\\b", false},  {"C:/x", false},
-    {".update/x", false},     {"x/.update/y", true},
+    {".update/x", false},     {"x/.update/y", true},      {"./.update/x", false},   {".//.update/x", false},
+    {".update", false},       {".update/", false},        {"./C:/x", false},
 };
 
 TEST(PackageEntryNames, OnlyNamesBelowTheFolderAreSafe) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -154,7 +156,8 @@ TEST_F(KeyValueStoreTest, EveryReturnedSetSurvivesSigkill) {
             if (!childStore.open(path))
                 _exit(2);
             for (int i = 0; i < 1000000; ++i) {
-                childStore.setIntegerForKey("k" + std::to_string(i), round * 1000000 + i);
+                if (!childStore.setIntegerForKey("k" + std::to_string(i), round * 1000000 + i))
+                    _exit(4);  // nothing else holds the store: every set must reach the disk
                 if (::write(pipeFds[1], &i, sizeof i) != sizeof i)
                     _exit(3);
             }
@@ -187,6 +190,85 @@ TEST_F(KeyValueStoreTest, EveryReturnedSetSurvivesSigkill) {
         totalReported += static_cast<int>(reported.size());
     }
     EXPECT_GT(totalReported, 0);
+}
+
+// Another process (here another connection) holding the write lock: sets come back at once,
+// reads see them, a group stays whole, and everything lands, in order, once the lock is gone.
+TEST_F(KeyValueStoreTest, WritesBlockedByAnotherWriterAreKeptAndLandWhole) {
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.setIntegerForKey("Gold", 10));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store.setIntegerForKey("Gold", 20));  // not on disk yet
+    {
+        KeyValueStore::Group gift(store);
+        store.setIntegerForKey("Gold", 220);
+        // The lock goes away in the middle of the group: the group still lands as one.
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        store.setBoolForKey("Activity", true);
+    }
+    store.setStringForKey("Name", "after");
+    // Nothing here waited out a busy time-out (seconds); a generous bound keeps slow machines green.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(store.hasPendingWrites());
+    EXPECT_TRUE(log.contains("kept until the store is free")) << (log.lines().empty() ? std::string() : log.lines().back());
+    EXPECT_EQ(store.getIntegerForKey("Gold", 0), 220);
+    EXPECT_TRUE(store.getBoolForKey("Activity", false));
+    EXPECT_EQ(store.describeValue("Name"), "after");
+
+    // What the other connection sees: the value before the lock, nothing of the group.
+    auto onDisk = [other](const char* key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(other, "SELECT value FROM kv WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+        std::string value = "absent";
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return value;
+    };
+    EXPECT_EQ(onDisk("Gold"), "10");
+    EXPECT_EQ(onDisk("Activity"), "absent");
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasPendingWrites());
+    EXPECT_EQ(onDisk("Gold"), "220");
+    EXPECT_EQ(onDisk("Activity"), "1");
+    EXPECT_EQ(onDisk("Name"), "after");
+    sqlite3_close(other);
+
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getIntegerForKey("Gold", 0), 220);
+    EXPECT_TRUE(store.getBoolForKey("Activity", false));
+}
+
+// A value a tool put there that does not fit its reader is logged and read as the default.
+TEST_F(KeyValueStoreTest, ValuesThatDoNotFitAreLoggedAndReadAsTheDefault) {
+    ASSERT_TRUE(store.open(path));
+    store.close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "INSERT INTO kv VALUES('Gold', 1, 3000000000);"
+                           "INSERT INTO kv VALUES('Kaola', 3, 'yes');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(store.open(path));
+    LogCapture log;
+    EXPECT_EQ(store.getIntegerForKey("Gold", 0), 0);
+    EXPECT_TRUE(log.contains("Gold holds 3000000000, out of range")) << (log.lines().empty() ? std::string() : log.lines().back());
+    EXPECT_EQ(store.getIntegerForKey("Kaola", 0), 0);
+    EXPECT_TRUE(log.contains("Kaola holds a text")) << (log.lines().empty() ? std::string() : log.lines().back());
+    EXPECT_TRUE(store.hasKey("Gold"));
 }
 
 }  // namespace

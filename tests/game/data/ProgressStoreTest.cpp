@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
@@ -27,6 +29,33 @@ TEST(FirstLaunch, WritesDefaultLocksAndLeavesStagesAbsent) {
     for (int role = 0; role < 6; ++role) {
         EXPECT_FALSE(TRUserData::getGameStageStutas("ColumnName_Stage%d", role, false));
         EXPECT_EQ(store().describeValue("ColumnName_Stage" + std::to_string(role)), "absent");
+    }
+}
+
+// Only a store without "Gold" is a first launch: a "Gold" that cannot be read is logged, read as
+// its default, and leaves every unlock as it was.
+TEST(FirstLaunch, AnUnreadableGoldIsNoFirstLaunch) {
+    for (const char* bad : {"3000000000", "text"}) {
+        gametest::IsolatedFiles files;
+        TRUserData::writeFirstLaunchDefaults();
+        store().setIntegerForKey("Kaola", 1);
+        if (std::string(bad) == "text") {
+            store().setStringForKey("Gold", "lots");
+        } else {
+            // Out of the integer range: only a tool can put that there.
+            store().close();
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((files.data / "store.db").c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "UPDATE kv SET value = 3000000000 WHERE key = 'Gold'", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+            ASSERT_TRUE(store().open(files.data / "store.db"));
+        }
+        gametest::LogCapture log;
+        EXPECT_FALSE(TRUserData::isFirstLaunch()) << bad;
+        EXPECT_EQ(TRUserData::getPlayerGoldValue("Gold", 0), 0) << bad;
+        EXPECT_EQ(log.linesContaining("Gold holds").size(), 1u) << bad;
+        EXPECT_EQ(store().describeValue("Kaola"), "1") << bad;
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(VyTransportTest, OverdueRequestsTimeOutOneTickApartLatestListedFirst) {
     std::vector<Answer> download;
     VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(first), 1, 1.0f);
     VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(second), 2, 1.0f);
-    VyDownloader::downloadFile(server.url("/slow").c_str(), "late.bin", recordInto(download), 1.0f);
+    VyDownloader::downloadFile(server.url("/slow").c_str(), "late.png", recordInto(download), 1.0f);
     ASSERT_TRUE(server.waitForHeld(3));
 
     stepSeconds(1);
@@ -137,13 +137,13 @@ TEST_F(VyTransportTest, RefusedConnectionGives101) {
     std::vector<Answer> plain;
     std::vector<Answer> download;
     VyNetwork::httpRequest(url.c_str(), recordInto(plain), 1, 10.0f);
-    VyDownloader::downloadFile(url.c_str(), "refused.bin", recordInto(download), 10.0f);
+    VyDownloader::downloadFile(url.c_str(), "refused.png", recordInto(download), 10.0f);
     ASSERT_TRUE(pumpUntil([&] { return !plain.empty() && !download.empty(); }));
     EXPECT_EQ(plain[0].code, 101);
     EXPECT_EQ(plain[0].data, "");
     EXPECT_EQ(download[0].code, 101);
-    EXPECT_EQ(download[0].data, "refused.bin");
-    EXPECT_FALSE(fs::exists(writable / "refused.bin"));
+    EXPECT_EQ(download[0].data, "refused.png");
+    EXPECT_FALSE(fs::exists(writable / "refused.png"));
 }
 
 TEST_F(VyTransportTest, CancelledRequestsNeverCallBack) {
@@ -153,7 +153,7 @@ TEST_F(VyTransportTest, CancelledRequestsNeverCallBack) {
     VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(cancelledByTag), 1, 30.0f);
     VyNetwork::httpRequest(server.url("/slow").c_str(), recordInto(otherTag), 2, 30.0f);
     VyDownloader* download =
-        VyDownloader::downloadFile(server.url("/slow").c_str(), "cancelled.bin", recordInto(cancelledDownload), 30.0f);
+        VyDownloader::downloadFile(server.url("/slow").c_str(), "cancelled.png", recordInto(cancelledDownload), 30.0f);
     ASSERT_TRUE(server.waitForHeld(3));
     VyNetwork::cancelRequestByTag(1);
     VyDownloader::cancelDownload(download);
@@ -164,19 +164,30 @@ TEST_F(VyTransportTest, CancelledRequestsNeverCallBack) {
     flushLateAnswers();
     EXPECT_TRUE(cancelledByTag.empty());
     EXPECT_TRUE(cancelledDownload.empty());
-    EXPECT_FALSE(fs::exists(writable / "cancelled.bin"));
+    EXPECT_FALSE(fs::exists(writable / "cancelled.png"));
     EXPECT_EQ(otherTag[0].code, 0);
 }
 
 TEST_F(VyTransportTest, DownloadLandsInTheWritableFolder) {
-    writeFile(writable / "sub/target.bin", "previous");
+    writeFile(writable / "target.png", "previous");
     std::vector<Answer> answers;
-    VyDownloader::downloadFile(server.url("/file").c_str(), "sub/target.bin", recordInto(answers), 10.0f);
+    VyDownloader::downloadFile(server.url("/file").c_str(), "target.png", recordInto(answers), 10.0f);
     ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers[0].code, 0);
-    EXPECT_EQ(answers[0].data, "sub/target.bin");
-    EXPECT_EQ(readFile(writable / "sub/target.bin"), "file body");
-    EXPECT_FALSE(fs::exists(writable / "sub/target.bin.tmp"));
+    EXPECT_EQ(answers[0].data, "target.png");
+    EXPECT_EQ(readFile(writable / "target.png"), "file body");
+    EXPECT_FALSE(fs::exists(writable / "target.png.tmp"));
+}
+
+// The file a download replaces stays as it was until the new one is whole.
+TEST_F(VyTransportTest, AFailedDownloadLeavesThePreviousFile) {
+    writeFile(writable / "kept.png", "previous");
+    fs::create_directories(writable / "kept.png.tmp");  // the temporary file cannot be made
+    std::vector<Answer> answers;
+    VyDownloader::downloadFile(server.url("/file").c_str(), "kept.png", recordInto(answers), 10.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0].code, 102);
+    EXPECT_EQ(readFile(writable / "kept.png"), "previous");
 }
 
 struct DownloadNameCase {
@@ -191,13 +202,22 @@ void PrintTo(const DownloadNameCase& c, std::ostream* out) {
 }
 
 const DownloadNameCase kDownloadNames[] = {
-    // A folder that does not exist cannot take the file (root may write anywhere, so no chmod).
-    {"MissingFolder", "no-such-folder/file.bin", 102, true},
-    {"FileInTheWay", "blocker/file.bin", 102, true},
-    {"ParentFolder", "../outside.bin", 101, false},
-    {"ParentInside", "sub/../../outside.bin", 101, false},
-    {"AbsolutePath", "/tmp/outside.bin", 101, false},
+    // A download is one plain picture file of the writable folder, never anything the game keeps
+    // there (the progress store, the host's settings, the ad cache index, content updates).
+    {"InAFolder", "sub/file.png", 101, false},
+    {"ParentFolder", "../outside.png", 101, false},
+    {"ParentInside", "sub/../../outside.png", 101, false},
+    {"AbsolutePath", "/tmp/outside.png", 101, false},
     {"Empty", "", 101, false},
+    {"Hidden", ".update.png", 101, false},
+    {"TheStore", "progress.sqlite", 101, false},
+    {"TheHostSettings", "desktop-host.txt", 101, false},
+    {"TheAdCache", "VyAdsLocal.xml", 101, false},
+    {"ContentUpdate", "download/UIHead.csb", 101, false},
+    {"NotPlain", "a b.png", 101, false},
+    // A name that is refused by the file system only: the answer says the file is missing.
+    {"FileInTheWay", "blocker", 101, false},
+    {"FolderInTheWay", "folder.png", 102, true},
 };
 
 class VyDownloadName : public VyTransportTest, public testing::WithParamInterface<DownloadNameCase> {};
@@ -205,6 +225,7 @@ class VyDownloadName : public VyTransportTest, public testing::WithParamInterfac
 TEST_P(VyDownloadName, UnwritableOrEscapingNamesFail) {
     const DownloadNameCase& c = GetParam();
     writeFile(writable / "blocker", "a file, not a folder");
+    fs::create_directories(writable / "folder.png");
     std::vector<Answer> answers;
     VyDownloader::downloadFile(server.url("/file").c_str(), c.fileName, recordInto(answers), 10.0f);
     ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
