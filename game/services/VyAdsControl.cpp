@@ -26,7 +26,7 @@
 namespace {
 
 constexpr const char* kSecondEventKey = "VyAdsControl::onSecondEvent";
-constexpr const char* kFetchedSettingsFile = "VyAdSettings.xml.download";
+constexpr const char* kFetchedSettingsFile = VyDownloader::kAdSettingsStagingName;
 constexpr float kMinimumInterval = 10.0f;
 constexpr int kBannerZOrder = 9999;
 // Outside input stays small: larger files are refused before they are read or decoded.
