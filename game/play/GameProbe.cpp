@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
+#include "game/services/VyAdsControl.h"
 #include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
 #include "game/screens/UIActivity.h"
@@ -182,6 +183,8 @@ bool addDialog(BaseLayer& screen, BaseLayer* dialog, const char* name, std::stri
     return true;
 }
 
+constexpr const char* kSampleAdLink = "market://details?id=com.example.petsalon";
+
 const std::vector<Opener>& openers() {
     static const std::vector<Opener> table = {
         {"UISign", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISign::create(nullptr), "UISign", why); }},
@@ -196,6 +199,19 @@ const std::vector<Opener>& openers() {
              TRTeethData::getInstance()->setRoleResPath(patient - 1);
              GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
              return true;
+         }},
+        // The house advertising's banner and full-screen picture, from the ad server's sample.
+        {"HouseBanner", nullptr, [](BaseLayer&, int, std::string& why) {
+             if (VyAdsControl::getInstance()->previewBanner("AdServerSample/banners/banner_1.png", kSampleAdLink))
+                 return true;
+             why = "the sample banner cannot be shown";
+             return false;
+         }},
+        {"VyAdsFullScreenView", nullptr, [](BaseLayer&, int, std::string& why) {
+             if (VyAdsControl::getInstance()->previewFullScreenAd("AdServerSample/fullscreen/fullscreen_1.png", kSampleAdLink, nullptr))
+                 return true;
+             why = "the sample full-screen advertisement cannot be shown";
+             return false;
          }},
     };
     return table;

@@ -759,3 +759,46 @@ bool VyAdsControl::showFullScreenAd(engine::Node* node) {
     parent->addChild(view, kBannerZOrder);
     return true;
 }
+
+// ---- previews ----------------------------------------------------------------------------------
+
+namespace {
+
+// The resource picture copied into the writable directory under its cache-style name.
+std::string stagePreview(const std::string& picture) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string source = files.fullPathForFilename(picture);
+    const std::string name = VyAdsControl::imageFileName("preview:" + picture);
+    std::error_code error;
+    if (source.empty() || name.empty() ||
+        !std::filesystem::copy_file(source, writable(name), std::filesystem::copy_options::overwrite_existing, error)) {
+        engine::log("VyAdsControl: no preview picture %s", picture.c_str());
+        return "";
+    }
+    return name;
+}
+
+}  // namespace
+
+bool VyAdsControl::previewBanner(const std::string& picture, const std::string& clickURL) {
+    const std::string name = stagePreview(picture);
+    if (name.empty() || !bannerView_)
+        return false;
+    houseBannerUp_ = true;
+    currentType_ = kHouseType;
+    showBannerImage(clickURL, name);
+    bannerView_->onUpdateAdView();
+    if (callback_)
+        callback_(true);
+    return bannerView_->getBannerSprite() != nullptr;
+}
+
+bool VyAdsControl::previewFullScreenAd(const std::string& picture, const std::string& clickURL, engine::Node* node) {
+    const std::string name = stagePreview(picture);
+    if (name.empty())
+        return false;
+    fullScreenImageFile_ = name;
+    fullScreenClickURL_ = clickURL;
+    fullScreenReady_ = true;
+    return showFullScreenAd(node);
+}

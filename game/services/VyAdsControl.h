@@ -114,6 +114,10 @@ public:
     std::string fullScreenRequestURL(const std::string& server, const VyAdsSize& size) const;
     // Forgets everything loaded, as at process start (tests run several launches).
     void resetForTests();
+    // Development previews without a server (the gallery): a picture of the resources shown
+    // as the house banner at once, or as the full-screen advertisement under `node`.
+    bool previewBanner(const std::string& picture, const std::string& clickURL);
+    bool previewFullScreenAd(const std::string& picture, const std::string& clickURL, engine::Node* node);
 
 private:
     VyAdsControl();

@@ -18,6 +18,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerTeethArt(built);
         registerFaceArt(built);
         registerPropArt(built);
+        registerAdsArt(built);
         return built;
     }();
     return kTable;

@@ -16,5 +16,6 @@ void registerStickerArt(ArtTable& table);
 void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
+void registerAdsArt(ArtTable& table);
 
 }  // namespace contentgen
