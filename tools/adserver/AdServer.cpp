@@ -72,7 +72,14 @@ void logRequest(const httplib::Request& request, const httplib::Response& respon
 AdServer::AdServer(std::string folder) : folder_(std::move(folder)), http_(std::make_unique<httplib::Server>()) {
     scan();
     http_->set_logger(logRequest);
-    http_->Get("/settings.xml", [this](const httplib::Request&, httplib::Response& response) {
+    // The game's client keeps connections open; without this a stop would wait them out.
+    http_->set_keep_alive_max_count(1);
+    http_->Get("/settings.xml", [this](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::lock_guard lock(turnMutex);
+            const auto query = request.target.find('?');
+            lastSettingsQuery_ = query == std::string::npos ? "" : request.target.substr(query + 1);
+        }
         std::string text = readFile(fs::path(folder_) / "settings.xml");
         if (text.empty()) {
             response.status = 404;
@@ -83,8 +90,8 @@ AdServer::AdServer(std::string folder) : folder_(std::move(folder)), http_(std::
         response.set_content(text, "application/xml");
     });
     http_->Get("/ad", [this](const httplib::Request& request, httplib::Response& response) {
-        const int height = std::atoi(request.get_param_value("h").c_str());
-        const bool fullScreen = height >= 800;
+        // A banner is 480 x 80; any other size asks for a full-screen picture.
+        const bool fullScreen = request.get_param_value("w") != "480" || request.get_param_value("h") != "80";
         std::string folder = fullScreen ? "fullscreen" : "banners";
         std::string picture;
         {
@@ -148,6 +155,11 @@ void AdServer::run() { http_->listen_after_bind(); }
 void AdServer::stop() {
     if (http_)
         http_->stop();
+}
+
+std::string AdServer::getLastSettingsQuery() const {
+    std::lock_guard lock(turnMutex);
+    return lastSettingsQuery_;
 }
 
 std::string AdServer::address() const { return "http://127.0.0.1:" + std::to_string(port_); }

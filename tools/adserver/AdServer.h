@@ -14,8 +14,8 @@ namespace adserver {
 // A local house-advertisement server for development. It serves one folder, on 127.0.0.1 only:
 //   /settings.xml           the folder's settings.xml; "@SERVER@" in it becomes this server's
 //                           address, so the served settings point back here whatever the port
-//   /ad?...&w=W&h=H...      an answer: each banner request the next picture of banners/ in
-//                           turn, a full-screen size (H >= 800) the next of fullscreen/
+//   /ad?...&w=W&h=H...      an answer: each banner request (480 x 80) the next picture of
+//                           banners/ in turn, any other size the next of fullscreen/
 //   /images/<folder>/<name> a picture of banners/ or fullscreen/; nothing else is served
 // Click links come from the folder's clicks.txt ("<picture name> <link>" a line). Every
 // request is logged on standard output.
@@ -37,6 +37,7 @@ public:
     const std::vector<std::string>& banners() const { return banners_; }
     const std::vector<std::string>& fullScreens() const { return fullScreens_; }
     int getImageRequests() const { return imageRequests_; }  // pictures served so far
+    std::string getLastSettingsQuery() const;                 // "key=..." of the last settings request
 
 private:
     void scan();
@@ -51,6 +52,7 @@ private:
     std::size_t nextBanner_ = 0;
     std::size_t nextFullScreen_ = 0;
     std::atomic<int> imageRequests_{0};
+    std::string lastSettingsQuery_;  // under turnMutex
 };
 
 }  // namespace adserver

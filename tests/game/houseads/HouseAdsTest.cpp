@@ -5,8 +5,7 @@
 #include "game/app/GameApp.h"
 #include "game/services/VyAdsControl.h"
 #include "game/services/VyAdsView.h"
-#include "tests/gamesupport/HeadlessGame.h"
-#include "tools/adserver/AdServer.h"
+#include "tests/game/houseads/AdsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +15,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using gametest::HeadlessGame;
-
-std::string settingsText(const std::string& server, const std::string& interval, const std::string& cultures) {
-    return "<AdSettings><Common Interval=\"" + interval +
-           "\"/><AdTypes>"
-           "<AdType Name=\"VyAd\" Server=\"" + server +
-           "\"><B WH=\"480_80\" Width=\"480\" Height=\"80\"/>"
-           "<F WH=\"640_960\" Width=\"640\" Height=\"960\"/><G WH=\"x\" Width=\"300\" Height=\"300\" IsFullScreen=\"true\"/></AdType>"
-           "<AdType Name=\"PubCenter\"><B WH=\"480_80\" Width=\"480\" Height=\"80\" AppID=\"app\" SecondaryID=\"unit\"/></AdType>"
-           "</AdTypes><CultureDescriptors>" + cultures + "</CultureDescriptors></AdSettings>";
-}
+using namespace adstest;
 
 // Counts the callback's reports over `ticks` seconds of the control's own tick.
 std::vector<int> refreshTicks(VyAdsControl* ads, int ticks, std::vector<bool>* reports = nullptr) {
@@ -44,13 +32,6 @@ std::vector<int> refreshTicks(VyAdsControl* ads, int ticks, std::vector<bool>* r
         ads->onSecondEvent(1.0f);
     return at;
 }
-
-class HouseAds : public testing::Test {
-protected:
-    HeadlessGame game_;
-    VyAdsControl* ads_ = VyAdsControl::getInstance();
-    void writeSettings(const std::string& text) { game_.writeData(VyAdsControl::kSettingsFile, text); }
-};
 
 TEST_F(HouseAds, SettingsSetTheIntervalCultureAndFullScreenSizes) {
     struct Case {
@@ -135,78 +116,6 @@ TEST(HouseAdsNames, FileNamesAreTheLinksDigestAndAPictureExtension) {
         const std::string name = VyAdsControl::imageFileName("http://h/" + c.link);
         EXPECT_EQ(name.empty() ? "" : name.substr(32), c.extension) << c.link;
     }
-}
-
-// The ad server of tools/adserver on a folder of the sample's pictures, in-process.
-class AgainstAdServer : public HouseAds {
-protected:
-    void SetUp() override {
-        folder_ = fs::path(game_.dataDir()) / "adserver";
-        const fs::path sample = fs::path(DENTIST_RESOURCES_DIR) / "AdServerSample";
-        fs::create_directories(folder_ / "banners");
-        fs::create_directories(folder_ / "fullscreen");
-        fs::copy_file(sample / "banners" / "banner_1.png", folder_ / "banners" / "banner_1.png");
-        fs::copy_file(sample / "fullscreen" / "fullscreen_1.png", folder_ / "fullscreen" / "fullscreen_1.png");
-        server_ = std::make_unique<adserver::AdServer>(folder_.string());
-        ASSERT_GT(server_->bind(0), 0);
-        thread_ = std::thread([this] { server_->run(); });
-    }
-    void TearDown() override {
-        server_->stop();
-        thread_.join();
-    }
-    // Real time for the network, game time for the control, until `done` (bounded).
-    bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            game_.frames(1);
-        }
-        return done();
-    }
-    void launchAds() {
-        writeSettings(settingsText(server_->address() + "/ad?app=t", "10",
-                                   "<C CultureName=\"default\"><E AdType=\"VyAd\" Probability=\"1\"/></C>"));
-        ads_->initAdControl([](bool house) { GameApp::getInstance()->onBannerRefresh(house); }, false);
-        GameApp::getInstance()->setHouseBanner(ads_);
-    }
-
-    fs::path folder_;
-    std::unique_ptr<adserver::AdServer> server_;
-    std::thread thread_;
-};
-
-TEST_F(AgainstAdServer, TheBannerArrivesOnceAndShowsUnderTheScreen) {
-    launchAds();
-    GameApp::getInstance()->setAdView(true, nullptr);
-    ads_->onSecondEvent(1.0f);  // the first tick refreshes
-    const std::string file = VyAdsControl::imageFileName(server_->address() + "/images/banners/banner_1.png");
-    ASSERT_TRUE(until([&] { return ads_->getBannerView()->getFileName() == file; }));
-    ads_->onSecondEvent(1.0f);
-    engine::Sprite* first = ads_->getBannerView()->getBannerSprite();
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(ads_->getBannerView()->isVisible());
-    EXPECT_EQ(GameApp::getInstance()->getBannerSource(), 1);
-    EXPECT_EQ(game_.host().callsTo("showAdView").back().arguments, std::vector<std::string>{"0"});
-
-    // The same link again: no download, no new sprite.
-    const int downloads = server_->getImageRequests();
-    for (int i = 0; i < 11; ++i)
-        ads_->onSecondEvent(1.0f);
-    ASSERT_TRUE(until([&] { return ads_->getCache().size() == 1; }));
-    game_.frames(30);
-    ads_->onSecondEvent(1.0f);
-    EXPECT_EQ(ads_->getBannerView()->getBannerSprite(), first);
-    EXPECT_EQ(server_->getImageRequests(), downloads);
-    EXPECT_TRUE(fs::exists(fs::path(game_.dataDir()) / VyAdsControl::kCacheFile));
-
-    // The full-screen advertisement: prepared, shown, closed by the back key.
-    ads_->prepareFullScreenAd();
-    ASSERT_TRUE(until([&] { return ads_->isFullScreenReady(); }));
-    EXPECT_TRUE(ads_->showFullScreenAd(nullptr));
-    EXPECT_TRUE(game_.dialogUp("VyAdsFullScreenView"));
-    game_.back();
-    game_.step(0.3);
-    EXPECT_FALSE(game_.dialogUp("VyAdsFullScreenView"));
 }
 
 }  // namespace
