@@ -16,7 +16,7 @@ public:
 
     struct LaunchOptions {
         std::optional<long> seed;   // the random seed; the current time when absent
-        bool contentUpdate = true;  // ask the update server for a newer content package
+        bool contentUpdate = true;  // ask the update server for a newer content package, fetch house ads
     };
     // Once the window exists: services, screen geometry, language, first-launch defaults,
     // music, then the one scene with the logo screen running.

@@ -73,6 +73,8 @@ bool GameApp::applicationDidFinishLaunching(const LaunchOptions& options) {
     VyBaseManagement::getInstance()->initialize(false);
     VyAdsControl* ads = VyAdsControl::getInstance();
     ads->setSettingsURL(kAdSettingsUrl);
+    // Runs that must repeat exactly (scripts, bots, tests) skip the update and stay off the network.
+    ads->setNetworkEnabled(options.contentUpdate);
     ads->initAdControl([this](bool hasHouseAd) { onBannerRefresh(hasHouseAd); }, false);
     setHouseBanner(ads);
     ads->prepareFullScreenAd();

@@ -95,6 +95,7 @@ private:
 // file of its area: AutoplayMenus.cpp (logo, menu; the way out), AutoplaySelection.cpp,
 // AutoplayTreatment.cpp.
 void addMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addPromotionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addLeaveAutoplaySteps(std::vector<Autoplay::Step>& steps);

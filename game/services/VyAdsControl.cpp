@@ -233,8 +233,12 @@ void VyAdsControl::onSecondEvent(float) {
         seconds_ = 0;
         refreshBanner();
     }
-    if (bannerView_)
-        bannerView_->onUpdateAdView();
+    if (!bannerView_)
+        return;
+    const bool hadPicture = bannerView_->getBannerSprite() != nullptr;
+    bannerView_->onUpdateAdView();
+    if (!hadPicture && bannerView_->getBannerSprite() && houseBannerUp_ && callback_)
+        callback_(true);
 }
 
 // ---- settings --------------------------------------------------------------------------------
@@ -345,7 +349,7 @@ bool VyAdsControl::parseSettings(const std::string& text, const std::string& fil
 }
 
 void VyAdsControl::fetchSettings() {
-    if (settingsURL_.empty() || settingsRequest_)
+    if (settingsURL_.empty() || settingsRequest_ || !networkEnabled_)
         return;
     settingsRequest_ = true;
     const std::string key = VyBaseManagement::getInstance()->getAdSettingsKey();
@@ -435,8 +439,14 @@ void VyAdsControl::refreshBanner() {
         additionalAppId_ = size->appId;
         additionalUnitId_ = size->secondaryId;
     }
+    // The house type with nothing to show yet keeps the host's banner up: without a server the
+    // banner place never stands empty. The picture's arrival reports it (onSecondEvent).
     if (callback_)
-        callback_(houseBannerUp_);
+        callback_(houseBannerUp_ && hasBannerPicture());
+}
+
+bool VyAdsControl::hasBannerPicture() const {
+    return bannerView_ && (bannerView_->getBannerSprite() || bannerView_->needsRefresh());
 }
 
 std::string VyAdsControl::bannerRequestURL(const std::string& server, const VyAdsSize& size) const {
@@ -449,7 +459,7 @@ std::string VyAdsControl::fullScreenRequestURL(const std::string& server, const 
 }
 
 void VyAdsControl::requestBannerAd(const std::string& server, const VyAdsSize& size) {
-    if (bannerRequest_)
+    if (bannerRequest_ || !networkEnabled_)
         return;
     bannerRequest_ = true;
     VyNetwork::httpRequest(bannerRequestURL(server, size).c_str(),
@@ -549,7 +559,7 @@ std::string VyAdsControl::cachedImageFor(const std::string& imageURL) {
 
 void VyAdsControl::downloadImage(const std::string& imageURL, bool fullScreen) {
     bool& busy = fullScreen ? fullScreenImageDownload_ : bannerImageDownload_;
-    if (busy)
+    if (busy || !networkEnabled_)
         return;
     const std::string fileName = imageFileName(imageURL);
     if (fileName.empty()) {
@@ -708,7 +718,7 @@ void VyAdsControl::setBannerViewPos(const engine::Vec2& position) {
 // ---- the full-screen advertisement -----------------------------------------------------------
 
 void VyAdsControl::prepareFullScreenAd() {
-    if (fullScreenRequest_ || fullScreenRequestURL_.empty())
+    if (fullScreenRequest_ || fullScreenRequestURL_.empty() || !networkEnabled_)
         return;
     fullScreenReady_ = false;
     engine::Retained<VyAdsSize> size;

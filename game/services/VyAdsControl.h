@@ -49,6 +49,9 @@ public:
     // The address newer settings are fetched from at initAdControl ("" = never); a build
     // setting by default.
     void setSettingsURL(const std::string& url) { settingsURL_ = url; }
+    // Off: nothing is asked of any server (runs that must repeat exactly); the draw, the
+    // routing and the cached pictures work as ever.
+    void setNetworkEnabled(bool enabled) { networkEnabled_ = enabled; }
 
     void onSecondEvent(float dt);
 
@@ -138,6 +141,7 @@ private:
     void pruneCache();
     void saveCache();
     void showBannerImage(const std::string& clickURL, const std::string& fileName);
+    bool hasBannerPicture() const;
 
     // Settings
     float refreshInterval_ = 60.0f;
@@ -150,6 +154,7 @@ private:
     engine::RetainVector<VyAdsSize> fullScreenSizes_;
     engine::Retained<VyAdsCulture> currentCulture_;
     std::string settingsURL_;
+    bool networkEnabled_ = true;
     bool settingsPending_ = false;  // fetched settings wait in kSettingsFile for the next tick
 
     // The banner

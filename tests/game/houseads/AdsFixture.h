@@ -38,6 +38,7 @@ protected:
     void writeSettings(const std::string& text) { game_.writeData(VyAdsControl::kSettingsFile, text); }
     // Relaunches the control on the settings written, routed through GameApp as at launch.
     void relaunchAds(bool test = false) {
+        ads_->setNetworkEnabled(true);
         ads_->initAdControl([](bool house) { GameApp::getInstance()->onBannerRefresh(house); }, test);
         GameApp::getInstance()->setHouseBanner(ads_);
     }

@@ -71,7 +71,7 @@ const FailingCase kFailingCases[] = {
     {"BackgroundTakesNothing", "background now\n", "line 1: wrong arguments for background"},
     {"LateSeed", "wait 1\nseed 3\n", "line 2: seed must be the first command"},
     {"NoPictures", "shot a.png\n", "line 1: this run takes no pictures"},
-    {"UnknownDialog", "open UIShop\n", "line 1: nothing named UIShop can be opened (UISign, UIRateUs, UIActivity, UITeeth:N)"},
+    {"UnknownDialog", "open UIShop\n", "line 1: nothing named UIShop can be opened (UISign, UIRateUs, UIActivity, UITeeth:N, HouseBanner, VyAdsFullScreenView)"},
 };
 
 class ScriptFailures : public testing::TestWithParam<FailingCase> {};
