@@ -211,6 +211,8 @@ bool GameContent::start(const Platform& platform) {
         launch.seed = static_cast<long>(std::time(nullptr));  // the recording must name it
     // Played runs repeat only on the content they were made with: no update from the server.
     launch.contentUpdate = options_.script.empty() && !options_.autoplay && !options_.monkey;
+    if (options_.ads)
+        launch.houseAdsNetwork = true;
     GameApp::getInstance()->applicationDidFinishLaunching(launch);
     launched_ = true;
 

@@ -133,6 +133,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.screenshot, e); }},
         {"--size", "WxH", "the window or headless surface in pixels (headless default 640x960); any shape: the game keeps a phone's",
          [](Options& o, const std::string& v, std::string& e) { return parseSize(v, o.width, o.height, e); }},
+        {"--ads", nullptr, "scripted and bot runs reach the ad server too, headless ones in real time (else they stay off the network)",
+         [](Options& o, const std::string&, std::string&) { return flag(o.ads); }},
         {"--resources", "DIR", "read the game's resources from DIR instead of the built folder",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.resources, e); }},
     };

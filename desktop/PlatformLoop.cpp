@@ -207,6 +207,8 @@ int runPlatform(const Options& options) {
             content->ending();
         if (!content->afterFrame())
             running = false;
+        if (!windowed && options.ads)
+            SDL_Delay(static_cast<Uint32>(kFrameSeconds * 1000));  // at the network's pace: real time
         if (windowed) {
             context->swap();
             // Without vsync the swap returns at once: wait out the rest of the frame.

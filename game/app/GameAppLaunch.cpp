@@ -74,7 +74,7 @@ bool GameApp::applicationDidFinishLaunching(const LaunchOptions& options) {
     VyAdsControl* ads = VyAdsControl::getInstance();
     ads->setSettingsURL(kAdSettingsUrl);
     // Runs that must repeat exactly (scripts, bots, tests) skip the update and stay off the network.
-    ads->setNetworkEnabled(options.contentUpdate);
+    ads->setNetworkEnabled(options.houseAdsNetwork.value_or(options.contentUpdate));
     ads->initAdControl([this](bool hasHouseAd) { onBannerRefresh(hasHouseAd); }, false);
     setHouseBanner(ads);
     ads->prepareFullScreenAd();
