@@ -40,11 +40,14 @@ TEST_F(AgainstAdServer, TheTwentyFirstImageDeletesTheOldestAndTheIndexKeepsTwent
     for (int i = 2; i <= 21; ++i)
         addBanner("banner_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png");
     startServer();
-    launchAgainstServer();
+    launchAgainstServer("1000");  // only the first tick refreshes on its own
     const std::vector<std::string> names = server_->banners();  // the order they take turns in
     ASSERT_EQ(names.size(), 21u);
     for (const std::string& name : names) {
-        ads_->refreshBanner();
+        if (&name == &names.front())
+            ads_->onSecondEvent(1.0f);
+        else
+            ads_->refreshBanner();
         ASSERT_TRUE(until([&] { return ads_->getBannerView()->getFileName() == bannerFile(name); })) << name;
     }
     EXPECT_FALSE(fs::exists(fs::path(game_.dataDir()) / bannerFile(names[0])));
@@ -105,6 +108,7 @@ TEST(AdAddresses, TestModeAsksForTestAdsAndTheFullScreenEndsInLiveOnce) {
     EXPECT_EQ(ads->fullScreenRequestURL("http://s/ad?app=d", *size), "http://s/ad?app=d&wh=480_80&w=480&h=80&p=android&o=&m=live");
     ads->initAdControl(nullptr, false);
     EXPECT_EQ(ads->bannerRequestURL("x?", *size).substr(ads->bannerRequestURL("x?", *size).size() - 7), "&m=live");
+    game.frames(1);  // the records' autorelease pool drains
 }
 
 // Hostile or broken answers from a server of the test's own. "@PIC@" in an answer becomes the

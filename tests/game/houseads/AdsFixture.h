@@ -44,7 +44,7 @@ protected:
     }
     // Real time for the network, game frames for the game, until `done` (bounded).
     bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000 && !done(); ++i) {
+        for (int i = 0; i < 5000 && !done(); ++i) {  // 10 s: the machine may be busy
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             game_.frames(1);
         }

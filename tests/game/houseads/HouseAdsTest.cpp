@@ -73,7 +73,7 @@ TEST_F(HouseAds, UnparsableSettingsAreDeletedAndTheShippedOnesRead) {
     EXPECT_EQ(ads_->getDefaultAppId(), "dentist-pubcenter-app");
 }
 
-TEST(HouseAdsDraw, WeightsPickByUAndAZeroSumDrawsNothing) {
+TEST_F(HouseAds, DrawWeightsPickByUAndAZeroSumDrawsNothing) {
     engine::Retained<VyAdsCulture> culture(VyAdsCulture::create());
     for (int weight : {1, 0, 3}) {
         VyAdsProbabilities* entry = VyAdsProbabilities::create();
@@ -89,6 +89,7 @@ TEST(HouseAdsDraw, WeightsPickByUAndAZeroSumDrawsNothing) {
     culture->entries[0]->probability = 0;
     culture->entries[2]->probability = 0;
     EXPECT_EQ(VyAdsControl::drawEntry(*culture, 0.5), -1);
+    game_.frames(1);  // the records' autorelease pool drains
 }
 
 TEST_F(HouseAds, ZeroSumReportsFalse) {
