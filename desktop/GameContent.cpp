@@ -251,7 +251,7 @@ bool GameContent::start(const Platform& platform) {
         monkey_->installCrashHandler();
     }
     if (options_.autoplay) {
-        bot_ = std::make_unique<Autoplay>(Autoplay::standardSteps());
+        bot_ = std::make_unique<Autoplay>(options_.autoplayPack ? Autoplay::packSteps() : Autoplay::standardSteps());
         bot_->setEcho(say);
         // A player closes the interstitial with a tap and sits through a video.
         bot_->setInterruptionHandler([this]() -> std::string {

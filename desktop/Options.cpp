@@ -119,6 +119,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.record, e); }},
         {"--autoplay", nullptr, "let the bot play, printing one line per step; exit 0 when it is done",
          [](Options& o, const std::string&, std::string&) { return flag(o.autoplay); }},
+        {"--autoplay-pack", nullptr, "let the bot play only the mini-game pack (from the menu and the patient selection)",
+         [](Options& o, const std::string&, std::string&) { return flag(o.autoplay) && flag(o.autoplayPack); }},
         {"--monkey", "N", "headless: a seeded random player plays N events (with --seed S); exit 1 with a replay script on a fault",
          [](Options& o, const std::string& v, std::string& e) { return readPositive(v, o.monkey, e) && flag(o.headless); }},
         {"--screenshots", "DIR", "with --autoplay: save a picture per step into DIR (made when missing)",

@@ -21,6 +21,7 @@ struct Options {
     std::string record;      // write the player's input to this script file
     std::optional<long> seed;
     bool autoplay = false;
+    bool autoplayPack = false;  // the bot plays only the mini-game pack (implies autoplay)
     bool ads = false;        // played runs reach the ad server too
     long monkey = 0;  // events of the seeded random player (headless), then exit
     std::string screenshots;          // the bot saves a picture per step into this folder

@@ -84,7 +84,8 @@ def img(frame):
 def role_layout(role):
     teeth = teeth_positions()
     mouth_children = []
-    ky = [node("ImageView", "Img_Ky_%d" % i, image=img("ulcer.png"), position=[r(p[0]), r(p[1])])
+    # The ulcers start transparent: the magnifier is what reveals them.
+    ky = [node("ImageView", "Img_Ky_%d" % i, image=img("ulcer.png"), position=[r(p[0]), r(p[1])], opacity=0)
           for i, p in enumerate(ULCERS)]
     mouth_children.append(node("Sprite", "Sprite_Mouth_0", image=img("mouth_1.png"), position=[0, 0],
                                children=ky))
@@ -331,9 +332,10 @@ def effect_sheets():
         "Effect2": {"page": [1024, 512], "frames": [
             frame("yan_%d.png" % k, "smoke", (90, 90), frame=k, frames=10) for k in range(1, 11)]},
         "Prop/yaqian": {"page": [512, 256], "frames": [
-            frame("dj_yq.png", "tool", (PROP_SIZE, PROP_SIZE), tool="toyTeeth"),
-            frame("dj_yq_1.png", "tool", (PROP_SIZE, PROP_SIZE), tool="toyTeethTop"),
-            frame("dj_yq_2.png", "tool", (PROP_SIZE, PROP_SIZE), tool="toyTeethBottom")]},
+            # the handpiece dialog's joke pick: a toothpick that snaps in two
+            frame("dj_yq.png", "toothpick", (PROP_SIZE, PROP_SIZE)),
+            frame("dj_yq_1.png", "toothpick", (PROP_SIZE, PROP_SIZE), part="stub"),
+            frame("dj_yq_2.png", "toothpick", (PROP_SIZE, PROP_SIZE), part="tip")]},
         "Prop/moshi": {"page": [512, 256], "frames": [
             frame("dj_ycmt.png", "tool", (PROP_SIZE, PROP_SIZE), tool="powerDrill")] + [
             frame("dj_ycmt_zt0%d.png" % k, "spin", (36, 36), step=k, steps=3, colour="#8C96A8") for k in range(1, 4)]},

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace engine {
 
@@ -55,6 +57,14 @@ public:
     // True when the backend wants the next frame drawn even if drawing is off (a capture is
     // pending).
     virtual bool wantsFrame() const { return false; }
+
+    // Writes the next drawn frame to `path` and then calls back with (success, path) on the
+    // main thread. A backend that keeps no pixels calls back at once with false.
+    using CaptureCallback = std::function<void(bool success, const std::string& path)>;
+    virtual void captureNextFrame(const std::string& path, CaptureCallback callback) {
+        if (callback)
+            callback(false, path);
+    }
 };
 
 }  // namespace engine

@@ -146,6 +146,7 @@ void Widget::onTouchEnded(Touch* touch) {
         return;
     tracking_ = false;
     highlighted_ = false;
+    touchEndPosition_ = touch->getLocation();
     onPressStateChanged();
     report(hitTest(touch->getLocation()) ? TouchPhase::Ended : TouchPhase::Cancelled);
 }

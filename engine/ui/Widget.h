@@ -55,6 +55,8 @@ public:
     bool isBright() const { return bright_; }
     // True while a finger that began on the widget is down inside it.
     bool isHighlighted() const { return highlighted_; }
+    // Where the last touch this widget tracked was lifted (world design points).
+    Vec2 getTouchEndPosition() const { return touchEndPosition_; }
 
     // Whether a point (design points, world space) lands on the widget: inside its content
     // rectangle, shown, and inside every clipping ancestor.
@@ -131,6 +133,7 @@ private:
     bool bright_ = true;
     bool highlighted_ = false;
     bool tracking_ = false;  // a touch that began here is still down
+    Vec2 touchEndPosition_;
     bool flippedX_ = false, flippedY_ = false;
     TouchCallback touchCallback_;
     Retained<EventListenerTouchOneByOne> listener_;

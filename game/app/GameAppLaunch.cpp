@@ -13,6 +13,7 @@
 #include "game/app/LayerManager.h"
 #include "game/data/PublicData.h"
 #include "game/data/TRUserData.h"
+#include "game/minigames/miniGameShared.h"
 #include "game/services/Upgrade.h"
 #include "game/screens/UIVideo.h"
 #include "game/services/AdsSettings.h"
@@ -111,6 +112,7 @@ void GameApp::applicationWillTerminate() {
     GameManager::getInstance()->removeAllChildrenWithCleanup(true);
     if (engine::Node* scene = director->getRunningScene())
         scene->removeAllChildrenWithCleanup(true);
+    miniGameShared::getInstance()->purge();
     director->reset();
     GameManager::purgeInstance();
     LayerManager::getInstance()->clear();

@@ -25,9 +25,28 @@ void Autoplay::setShotHandler(ShotHandler handler, std::string folder) {
 }
 
 void Autoplay::say(const std::string& text) {
-    if (text.empty())
-        return;
+    if (text.empty() || text == lastRemark_)
+        return;  // the same remark again (one video after another) is said once
+    lastRemark_ = text;
     line_ += (line_.empty() ? "" : "; ") + text;
+}
+
+void Autoplay::tell(const std::string& text, const std::string& picture) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02zu", next_ + 1);
+    std::string line = "autoplay " + std::string(number) + "   " + text;
+    if (shot_ && !picture.empty()) {
+        // Named after the running step, so the pictures of one step sort together.
+        const std::string file = shotFolder_ + number + "-" + picture + ".png";
+        std::string why;
+        if (shot_(file, &why)) {
+            line += " [" + file + "]";
+            skipFrame_ = true;
+        } else {
+            line += " [no picture: " + why + "]";
+        }
+    }
+    echo(line);
 }
 
 void Autoplay::echo(const std::string& text) const {
@@ -102,6 +121,7 @@ void Autoplay::finishStep() {
     }
     echo(text);
     line_.clear();
+    lastRemark_.clear();
     ++next_;
     action_ = 0;
     actionStart_ = -1;
@@ -177,6 +197,7 @@ std::vector<Autoplay::Step> Autoplay::standardSteps() {
     addMenuAutoplaySteps(steps);
     addSelectionAutoplaySteps(steps);
     addTreatmentAutoplaySteps(steps);
+    addMiniGameAutoplaySteps(steps);
     addLeaveAutoplaySteps(steps);
     return steps;
 }

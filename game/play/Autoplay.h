@@ -36,6 +36,9 @@ public:
 
     // The game's road, as far as it is built.
     static std::vector<Step> standardSteps();
+    // Only the mini-game pack: from the menu (the selector, every built game won and lost),
+    // then from the patient selection (the selector, the slot picker), and out.
+    static std::vector<Step> packSteps();
 
     // Where the step lines go (the program prints them); nothing by default.
     void setEcho(std::function<void(const std::string&)> echo) { echo_ = std::move(echo); }
@@ -57,6 +60,9 @@ public:
 
     // Adds a remark to the line of the running step.
     void say(const std::string& text);
+    // Prints a line of its own now, inside the running step; with `picture` (file-name safe)
+    // and pictures being taken, also a picture of the next frame, "NN-<picture>.png".
+    void tell(const std::string& text, const std::string& picture = "");
 
     // ---- Actions ------------------------------------------------------------------------
     static Action wait(double seconds);  // game time
@@ -82,6 +88,7 @@ private:
     double actionStart_ = -1;   // game time the running action was first polled; < 0 not yet
     bool skipFrame_ = false;    // a picture was asked for: let that frame be drawn first
     std::string line_;          // remarks of the running step
+    std::string lastRemark_;
     std::string failure_;
     std::function<void(const std::string&)> echo_;
     ShotHandler shot_;
@@ -93,9 +100,19 @@ private:
 
 // The road's steps by area, in the order standardSteps() plays them; each is defined in the
 // file of its area: AutoplayMenus.cpp (logo, menu; the way out), AutoplaySelection.cpp,
-// AutoplayTreatment.cpp.
+// AutoplayTreatment.cpp, AutoplayMiniGames.cpp (the pack: home from the treatment, the menu's
+// pack and games, Start, the selection's pack and slot picker; each game's play in its own
+// Autoplay<Game>.cpp).
 void addMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addPromotionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addMiniGameAutoplaySteps(std::vector<Autoplay::Step>& steps);
+// Its parts: on the main menu, and on the patient selection.
+void addMiniGameMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addMiniGameSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addLeaveAutoplaySteps(std::vector<Autoplay::Step>& steps);
+// AutoplayResult.cpp, around each patient's props (0 to 5): after them, the locked tools bought
+// and then dragged with `dragBought`; then the care list, the result screen and Next.
+void addLockedToolAutoplaySteps(std::vector<Autoplay::Step>& steps, int role, Autoplay::Action dragBought);
+void addResultAutoplaySteps(std::vector<Autoplay::Step>& steps, int role);

@@ -1,16 +1,27 @@
 #include "game/play/GameProbe.h"
 
+#include "game/play/MiniGamePreview.h"
+
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
 #include "game/services/VyAdsControl.h"
 #include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
+#include "game/minigames/miniGameHost.h"
+#include "game/minigames/miniGameSelector.h"
+#include "game/minigames/miniGameShared.h"
+#include "game/minigames/miniGameTable.h"
+#include "game/text/LocaLanguage.h"
 #include "game/screens/UIActivity.h"
 #include "game/screens/UIRateUs.h"
 #include "game/screens/UISign.h"
+#include "game/sidescreens/UIXunWen.h"
+#include "game/treatment/UITeeth.h"
 #include "game/ui/BaseLayer.h"
 #include "game/ui/BaseNode.h"
 
@@ -50,6 +61,24 @@ bool takesTouches(const engine::Widget* widget) {
     return widget->isTouchEnabled() && widget->isEnabled() && widget->isRunning() && widget->isVisibleInTree();
 }
 
+// The mini-game pack covers the whole screen and swallows every touch while it is open.
+bool packIsOpen() { return miniGameShared::getInstance()->isOpen(); }
+
+// A shown, enabled button of the pack's front-most part named `name`.
+engine::MenuItem* packButton(const std::string& name) {
+    engine::Node* front = miniGameShared::getInstance()->getFrontPart();
+    if (!front || !front->isVisible())
+        return nullptr;
+    std::vector<engine::Node*> nodes;
+    collectInDrawOrder(front, nodes);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        auto* item = dynamic_cast<engine::MenuItem*>(*node);
+        if (item && item->getName() == name && item->isEnabled() && item->isRunning() && item->isVisibleInTree())
+            return item;
+    }
+    return nullptr;
+}
+
 engine::EventDispatcher& dispatcher() { return *engine::Director::getInstance()->getEventDispatcher(); }
 
 }  // namespace
@@ -77,6 +106,8 @@ engine::Widget* GameProbe::widgetAt(const engine::Vec2& point) {
 }
 
 std::vector<engine::Widget*> GameProbe::reachableWidgets() {
+    if (packIsOpen())
+        return {};
     const std::vector<engine::Node*> nodes = frontToBack();
     std::vector<engine::Widget*> touchable;
     for (engine::Node* node : nodes) {
@@ -98,6 +129,11 @@ std::vector<engine::Widget*> GameProbe::reachableWidgets() {
 }
 
 engine::Widget* GameProbe::findTapTarget(const std::string& name, std::string* why) {
+    if (packIsOpen()) {
+        if (why)
+            *why = name + " is covered by the mini-game pack";
+        return nullptr;
+    }
     bool named = false, shown = false;
     for (engine::Node* node : findAll(name)) {
         named = true;
@@ -126,7 +162,19 @@ void GameProbe::tapAt(const engine::Vec2& point) {
     touchUp(point);
 }
 
+engine::Node* GameProbe::findPackButton(const std::string& name) { return packIsOpen() ? packButton(name) : nullptr; }
+
 bool GameProbe::tap(const std::string& name, std::string* why) {
+    if (packIsOpen()) {
+        engine::MenuItem* item = packButton(name);
+        if (!item) {
+            if (why)
+                *why = "no button named " + name + " in " + miniGameShared::getInstance()->getFrontPartName();
+            return false;
+        }
+        tapAt(centreOf(item));
+        return true;
+    }
     engine::Widget* widget = findTapTarget(name, why);
     if (!widget)
         return false;
@@ -149,6 +197,9 @@ std::vector<std::string> GameProbe::listedLayers() {
 }
 
 bool GameProbe::isDialogUp(const std::string& name) {
+    // The pack's front-most part: its selector, slot picker, game or game-over screen.
+    if (packIsOpen() && miniGameShared::getInstance()->getFrontPartName() == name)
+        return true;
     const BaseLayer* screen = GameManager::getInstance()->getCurrentScreen();
     for (const BaseLayer* layer : LayerManager::getInstance()->getLayerList())
         if (layer != screen && layer->getClassName() == name)
@@ -184,12 +235,52 @@ bool addDialog(BaseLayer& screen, BaseLayer* dialog, const char* name, std::stri
 }
 
 constexpr const char* kSampleAdLink = "market://details?id=com.example.petsalon";
+// Opens the pack over the current screen as its hosts do; the results go to the log.
+bool openPack(miniGameHost::Opening opening, std::string& why) {
+    miniGameShared* pack = miniGameShared::getInstance();
+    if (pack->isOpen()) {
+        why = "the mini-game pack is already open";
+        return false;
+    }
+    const bool chinese = LocaLanguage::getInstance()->getLanguageType() == "Chinese";
+    miniGameHost::open(opening, chinese, "hl_zs.png",
+                       [](int result) { engine::log("GameProbe: the mini-game pack reports %d", result); });
+    if (!pack->isOpen())
+        why = "the mini-game pack did not open";
+    return pack->isOpen();
+}
 
 const std::vector<Opener>& openers() {
     static const std::vector<Opener> table = {
         {"UISign", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISign::create(nullptr), "UISign", why); }},
         {"UIRateUs", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIRateUs::create(nullptr), "UIRateUs", why); }},
         {"UIActivity", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UIActivity::create(nullptr), "UIActivity", why); }},
+        // The mini-game pack's slot picker, opened as the inquiry dialog opens it (its win is
+        // only logged here).
+        {"miniGameSelSlot", nullptr, [](BaseLayer&, int, std::string& why) {
+             return openPack(miniGameHost::Opening::SlotPicker, why);
+         }},
+        // Game N (0 to 7) of the pack, launched from its selector.
+        {"miniGame", "N", [](BaseLayer&, int index, std::string& why) {
+             if (index < 0 || index >= kMiniGameCount) {
+                 why = "miniGame takes a game index 0 to 7";
+                 return false;
+             }
+             if (!openPack(miniGameHost::Opening::Selector, why))
+                 return false;
+             if (auto* selector = dynamic_cast<miniGameSelector*>(miniGameShared::getInstance()->getFrontPart()))
+                 selector->onClickTagGameBtn(index);
+             if (miniGameShared::getInstance()->getRunningGame())
+                 return true;
+             why = std::string(getMiniGameEntry(index).className) + " is not built yet";
+             return false;
+         }},
+        // The pack's frame with no game in it: the HUD counting in; and its game-over screen,
+        // N = 1 a win, 0 a quit.
+        {"miniGameHud", nullptr, [](BaseLayer&, int, std::string& why) { return minigamepreview::openWithPreview(why); }},
+        {"miniGameOver", "N", [](BaseLayer&, int won, std::string& why) {
+             return minigamepreview::openGameOver(won != 0, why);
+         }},
         // The treatment scene of patient N (1 to 6), as if its stage had been picked.
         {"UITeeth", "N", [](BaseLayer&, int patient, std::string& why) {
              if (patient < 1 || patient > 6) {
@@ -198,6 +289,37 @@ const std::vector<Opener>& openers() {
              }
              TRTeethData::getInstance()->setRoleResPath(patient - 1);
              GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+             return true;
+         }},
+        // On the treatment scene: the inquiry dialog of its first locked tool (or first tool),
+        // and the result screen, as if every care item were done.
+        {"UIXunWen", nullptr, [](BaseLayer& s, int, std::string& why) {
+             auto* teeth = dynamic_cast<UITeeth*>(&s);
+             engine::Node* bar = teeth ? teeth->getPropBar() : nullptr;
+             if (!bar || bar->getChildren().empty()) {
+                 why = "UIXunWen opens on the treatment scene's prop bar";
+                 return false;
+             }
+             engine::Node* prop = bar->getChildren().front();
+             for (engine::Node* child : bar->getChildren())
+                 if (child->getChildByName("Panel_Lock")) {
+                     prop = child;
+                     break;
+                 }
+             UIXunWen* dialog = UIXunWen::create(nullptr);
+             if (dialog)
+                 dialog->createInAnimate(prop, [teeth](engine::Node* icon, bool unlocked) { teeth->getPropStutas(icon, unlocked); });
+             return addDialog(s, dialog, "UIXunWen", why);
+         }},
+        {"UIResult", nullptr, [](BaseLayer& s, int, std::string& why) {
+             auto* teeth = dynamic_cast<UITeeth*>(&s);
+             if (!teeth) {
+                 why = "UIResult opens on the treatment scene";
+                 return false;
+             }
+             for (T_HuliData& item : TRTeethData::getInstance()->getHuLiData())
+                 item.Done = true;
+             teeth->createResult();
              return true;
          }},
         // The house advertising's banner and full-screen picture, from the ad server's sample.

@@ -19,7 +19,7 @@ public:
 
     // The front-most shown, touch-enabled widget named `name` whose centre a touch would
     // reach (no other touch-enabled widget in front of it there); nullptr when none, with the
-    // reason in `why`.
+    // reason in `why`. While the mini-game pack is open it covers every widget.
     static engine::Widget* findTapTarget(const std::string& name, std::string* why = nullptr);
     // The front-most touch-enabled widget a touch at `point` would land on, or nullptr.
     static engine::Widget* widgetAt(const engine::Vec2& point);
@@ -31,7 +31,11 @@ public:
 
     // A press and a release at the point, in one go.
     static void tapAt(const engine::Vec2& point);
-    // Taps the widget's centre; false (and `why`) when no such widget can be reached.
+    // A shown, enabled button named `name` ("mini_ss_btn_3", "mini_btn_close",
+    // "mini_btn_start", "mini_btn_ok") of the open mini-game pack's front-most part.
+    static engine::Node* findPackButton(const std::string& name);
+    // Taps the widget's centre (while the mini-game pack is open: the centre of its button of
+    // that name); false (and `why`) when no such widget can be reached.
     static bool tap(const std::string& name, std::string* why = nullptr);
     static void touchDown(const engine::Vec2& point);
     static void touchMove(const engine::Vec2& point);
@@ -41,7 +45,9 @@ public:
     // The class of the current full screen ("UIHead"), "" when none.
     static std::string currentScreen();
     // Whether a live dialog or overlay of that class is up: a listed layer other than the
-    // current screen, or a layout loaded from "<name>.csb" still in the scene.
+    // current screen, or a layout loaded from "<name>.csb" still in the scene, or the
+    // front-most part of the open mini-game pack ("miniGameSelector", "miniGameSelSlot", the
+    // running game's class, "miniGameOverScene").
     static bool isDialogUp(const std::string& name);
     // Classes of the listed layers, oldest first.
     static std::vector<std::string> listedLayers();

@@ -16,6 +16,7 @@
 #include "game/app/GameManager.h"
 #include "game/data/PublicData.h"
 #include "game/data/TRUserData.h"
+#include "game/minigames/miniGameHost.h"
 #include "game/screens/UIActivity.h"
 #include "game/services/UIPromote.h"
 #include "game/screens/UIVideo.h"
@@ -280,8 +281,9 @@ void UIHead::openPromotion(engine::Widget* button) {
 }
 
 void UIHead::openMiniGames() {
-    // The pack sets its own scale and calls miniGamesCallBack when it closes.
-    engine::log("UIHead: the mini-game pack is not built yet");
+    const bool chinese = LocaLanguage::getInstance()->getLanguageType() == "Chinese";
+    playClickSound();
+    miniGameHost::open(miniGameHost::Opening::Selector, chinese, "hl_zs.png", [this](int code) { miniGamesCallBack(code); });
 }
 
 void UIHead::miniGamesCallBack(int code) {

@@ -13,6 +13,7 @@
 #include "game/app/GameManager.h"
 #include "game/data/TRTeethData.h"
 #include "game/data/TRUserData.h"
+#include "game/minigames/miniGameHost.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIVideo.h"
 #include "game/text/LocaLanguage.h"
@@ -252,7 +253,9 @@ void UISelRole::buyKaola() {
 }
 
 void UISelRole::openMiniGames() {
-    engine::log("UISelRole: the mini-game pack is not built yet");
+    const bool chinese = LocaLanguage::getInstance()->getLanguageType() == "Chinese";
+    playClickSound();
+    miniGameHost::open(miniGameHost::Opening::Selector, chinese, "hl_zs.png", [this](int code) { miniGamesCallBack(code); });
 }
 
 void UISelRole::miniGamesCallBack(int code) {

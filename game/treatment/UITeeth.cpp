@@ -13,6 +13,8 @@
 #include "game/data/TRTeethData.h"
 #include "game/data/TRUserData.h"
 #include "game/screens/UIVideo.h"
+#include "game/sidescreens/UIHuli.h"
+#include "game/sidescreens/UIResult.h"
 #include "game/text/ToolHelper.h"
 #include "game/treatment/TreatmentNodes.h"
 #include "game/ui/BaseNode.h"
@@ -394,11 +396,11 @@ void UITeeth::onTouchEvent(engine::Ref* sender, std::string name, engine::TouchP
     } else if (name == "Img_Light") {
         onLampTapped(widget);
     } else if (name == "Button_HuLi") {
-        pressButton(widget, [widget] {
+        pressButton(widget, [this, widget] {
             if (widget)
                 widget->setTouchEnabled(true);
-            // The care checklist arrives with the side screens.
-            engine::log("UITeeth: the care screen is not built yet");
+            if (UIHuli* care = UIHuli::create(nullptr))
+                addChild(care);
         });
     } else if (name == "Button_Home") {
         pressButton(widget, [widget] {
@@ -420,14 +422,13 @@ void UITeeth::createResult() {
         menuLayout_->setLocalZOrder(10);
     if (engine::Widget* care = findMenuButton("Button_HuLi"))
         care->setVisible(false);
+    showChangeLeftAndRightButton(Change_Button_None);  // the bar they turn is gone
+    if (UIResult* result = UIResult::create(nullptr)) {
+        result->addCallBackFuncToPhoto([this](bool barIn) { photoCallBackFunc(!barIn); });
+        addChild(result);
+    }
     TRUserData::setGameStageStutas("ColumnName_Stage%d", TRTeethData::getInstance()->getRoleResIndex(), true);
-    // There is no result screen yet: the finished mouth stays in view a moment, then the
-    // player is back at the patient selection with the next patient open.
-    engine::log("UITeeth: treatment finished; no result screen yet, back to the patient selection");
-    engine::Action* leave = engine::Sequence::create(engine::DelayTime::create(kResultSeconds), engine::CallFunc::create([] {
-        GameManager::getInstance()->execute(ExecuteType_SelRole, nullptr);
-    }));
-    runAction(leave);
+    engine::log("UITeeth: treatment of %s finished", TRTeethData::getInstance()->getRoleResPath().c_str());
 }
 
 void UITeeth::photoCallBackFunc(bool hide) {

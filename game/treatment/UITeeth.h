@@ -6,12 +6,14 @@
 #include "engine/scene/Sprite.h"
 #include "game/ui/BaseLayer.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
 class BaseNode;
 
 namespace engine {
+class Action;
 class ImageView;
 class Node;
 class Widget;
@@ -36,8 +38,6 @@ enum Change_Button_Type {
 class UITeeth : public BaseLayer {
 public:
     static constexpr float kPageWidth = 640.0f;
-    // How long the finished mouth stays in view before the patient selection comes back.
-    static constexpr float kResultSeconds = 1.5f;
 
     static UITeeth* create(void* param) { return createLayer<UITeeth>(param); }
 
@@ -65,6 +65,7 @@ public:
     void createPlayVideo();
     // Hands over to the result screen once every care item is done; at most once per visit.
     void createResult();
+    // The result screen's photo callback: the home button leaves the picture while `hide`.
     void photoCallBackFunc(bool hide);
 
     // ---- the patient's face
@@ -99,6 +100,8 @@ public:
 
     // ---- dragging
     void onTouchProp(engine::Ref* sender, const std::string& name, engine::TouchPhase phase);
+    // A locked prop's inquiry dialog, flying out of it.
+    void openXunWen(engine::Widget* prop);
     void createTouchMovePropIcon(engine::Widget* prop);
     void updateTouchMovePosPropIcon(const engine::Vec2& position);
     void clearTouchMovePropIcon();
@@ -118,7 +121,92 @@ public:
     float getRotationPropAngle(const engine::Vec2& position);
 
     // ---- what a dropped prop does: started with the drag icon's world position
+    // (UITeethActions.cpp: the dispatch and the common frame every action is built from)
     void startPropAction(const std::string& propName, const engine::Vec2& position);
+    // Each family of actions starts its own props; false when the prop is not one of them.
+    bool startToothAction(const std::string& propName, const engine::Vec2& position);
+    bool startMouthAction(const std::string& propName, const engine::Vec2& position);
+
+    // The common frame. Step 1, the target: the tooth of `kind` nearest to `position`; when
+    // there is none the icon flies back visibly and the result is nullptr. Step 2: the patient
+    // cries when `cry`.
+    engine::Node* beginToothAction(const std::string& kind, const engine::Vec2& position, bool cry = true);
+    // Step 3, the approach: the drag icon moves to the world point in the flight time, then
+    // `then` runs (on the icon, so it dies with it).
+    void approachThen(const engine::Vec2& world, std::function<void()> then);
+    // A wait on the drag icon, then `then`.
+    void afterOnIcon(float seconds, std::function<void()> then);
+    // Step 5, the effect: the icon flies back visibly, `kind` is cleared on the tooth, the teeth
+    // are redrawn and the prop's care item is done once no tooth of that kind is left.
+    void finishToothAction(const std::string& propName, const std::string& kind, int tooth);
+    // The care item of `propName` is done when no tooth of `kind` is left.
+    void markDoneWhenNoneLeft(const std::string& propName, const std::string& kind);
+    // Adds a dialog or close-up an action opens; it reports back through the callback it was
+    // given before this call.
+    void openSideScreen(BaseLayer* screen, int zOrder = 0);
+    // The frame a loaded sheet offers, or nullptr (logged once per name).
+    bool hasFrame(const std::string& frame);
+    // A sprite of a cached frame, or nullptr (logged once per name).
+    engine::Sprite* createFrameSprite(const std::string& frame);
+    // Loads "ImgRes/<name>.plist" with its texture.
+    static void loadSheet(const std::string& name);
+    // To shake: a jump in place of height 5, one jump, 0.1 s, for ever.
+    static engine::Action* createShake();
+    // Tooth number n of the drawn teeth: the image "Img_Teeth_<n>", or nullptr.
+    engine::Node* toothImage(int tooth);
+
+    // ---- the tooth actions (one file per family: UITeethToothTools.cpp hook, swab, tweezers,
+    // drill bit; UITeethPickTools.cpp handpiece and magic bottle with their dialogs and decoys;
+    // UITeethPulling.cpp pliers, hammer and the new tooth styles; UITeethBraces.cpp braces and
+    // the filler)
+    void createGouAnimate(const engine::Vec2& position);
+    void createMianQianAnimate(const engine::Vec2& position);
+    void createJiaZiAnimate(const engine::Vec2& position);
+    void createTeethPhone2(const engine::Vec2& position);
+    void selPhoneProp(const engine::Vec2& position);
+    void phoneCallBack(int choice);
+    void createTeethPhone(const engine::Vec2& position);
+    void createYaqianAnimate(const engine::Vec2& position);
+    void selMoPingProp();
+    void MoPingCallBackFunc(int choice);
+    void createMoFaPingAnimate();
+    void createDianzuanAnimate(const engine::Vec2& position);
+    void createQianZiAnimate(const engine::Vec2& position);
+    void createChuiziAnimate();
+    void teethDialogCallBack(int tooth, int style);
+    void createSelYaGuDialog(const engine::Vec2& position);
+    void yaguDialogCallBack(int tooth, int brace);
+    void createTianChongQiAnimate(const engine::Vec2& position);
+    void tianChongQiCallBack(int tooth);
+    // The style picture of tooth n: "ya_up_4_%d.png" with s + 1 (teeth 1 to 9), else
+    // "ya_down_8_%d.png" with s + 4.
+    static std::string stylePicture(int tooth, int style);
+
+    // ---- the mouth actions (UITeethMouthActions.cpp and one file per family)
+    void selYaShuaProp();
+    void yaShuaCallBack(int choice);
+    void createYaShuaAnimate();
+    void createMaTingBaAnimate();
+    void createShuaziAnimate();
+    void createTanshiJingAnimate();
+    void createYaogaoAnimate(const engine::Vec2& position);
+    void createPulpitisAnimate(const engine::Vec2& position);
+    void pulpitisCallBack(bool success, int spot);
+    void createPengwuAnimate();
+    void createJiGuangQiangAnimate();
+    void shaJunCallBack(bool done);
+    void createXianweijingAnimate();
+    void xianweijingCallBack();
+    void createZhiJinAnimate();
+    void createShuiGuanAnimate();
+    // The world position of "Panel_Teeth", where most mouth tools go.
+    engine::Vec2 teethPanelPosition();
+    // Whether the magnifier has looked into the mouth (the ointment, spray and laser wait for it).
+    bool magnifierDone();
+    // Spray and laser: true when the germs are there to fight; otherwise the icon goes home.
+    bool germsCanBeFought();
+    // Opens the germ hunt for the spray or the laser.
+    void openShaJun(const std::string& propName);
 
     // ---- state, for the props' actions, the bot and tests
     int getVariant() const { return variant_; }

@@ -8,6 +8,7 @@
 #include "engine/ui/NodeCloning.h"
 #include "engine/ui/Widget.h"
 #include "game/data/TRTeethData.h"
+#include "game/sidescreens/UIXunWen.h"
 #include "game/treatment/TreatmentNodes.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ float distance(const engine::Vec2& a, const engine::Vec2& b) { return std::hypot
 
 }  // namespace
 
-void UITeeth::onTouchProp(engine::Ref* sender, const std::string& name, engine::TouchPhase phase) {
+void UITeeth::onTouchProp(engine::Ref* sender, const std::string&, engine::TouchPhase phase) {
     switch (phase) {
     case engine::TouchPhase::Began: {
         if (dragIcon_)
@@ -41,8 +42,7 @@ void UITeeth::onTouchProp(engine::Ref* sender, const std::string& name, engine::
         if (!prop)
             return;
         if (prop->getChildByName("Panel_Lock")) {
-            // The inquiry dialog arrives with the side screens; until then a locked tool stays put.
-            engine::log("UITeeth: %s is locked; the unlock dialog is not built yet", name.c_str());
+            openXunWen(prop);
             return;
         }
         dragging_ = true;
@@ -228,6 +228,8 @@ float UITeeth::getPropMoveTime(const engine::Vec2& target) {
 void UITeeth::propMoveOldPos(bool visible) {
     if (!dragIcon_)
         return;
+    // What the tool was doing (a shake, a spin) stops, so the flight is a straight one.
+    dragIcon_->stopAllActions();
     dragIcon_->setVisible(visible);
     engine::Node* prop = getTargetProp(dragIcon_->getName());
     if (!prop) {
@@ -258,4 +260,16 @@ void UITeeth::finishFlyBack(engine::Node* barProp) {
     createJianTouAnimate();
     if (TRTeethData::getInstance()->isGameOver())
         createResult();
+}
+
+void UITeeth::openXunWen(engine::Widget* prop) {
+    // One dialog at a time: a second finger on the lock while the first one flies in.
+    for (engine::Node* child : getChildren())
+        if (dynamic_cast<UIXunWen*>(child) && child->isVisible())
+            return;
+    UIXunWen* dialog = UIXunWen::create(nullptr);
+    if (!dialog)
+        return;
+    dialog->createInAnimate(prop, [this](engine::Node* icon, bool unlocked) { getPropStutas(icon, unlocked); });
+    addChild(dialog);
 }

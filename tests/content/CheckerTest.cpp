@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,15 @@ TEST_P(ScreenContent, NothingMissing) {
               std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, ScreenContent,
-                         testing::Values("App", "UILogo", "UIHead", "UIExit", "SelectRole", "UISign",
-                                         "UIActivity", "UIRateUs", "UIVideo", "UIReward", "UITeeth",
-                                         "UIpromote"),
+// Every names file is a screen to check: a new screen is checked as soon as its list exists.
+INSTANTIATE_TEST_SUITE_P(Content, ScreenContent, testing::ValuesIn(contentcheck::listScreens(kNames)),
                          [](const auto& info) { return info.param; });
 
 TEST(ContentCheck, EveryScreenOfTheListIsChecked) {
-    EXPECT_EQ(contentcheck::listScreens(kNames).size(), 12u);
+    const std::vector<std::string> screens = contentcheck::listScreens(kNames);
+    for (const char* screen : {"App", "UILogo", "UIHead", "UIExit", "SelectRole", "UISign", "UIActivity", "UIRateUs",
+                               "UIVideo", "UIReward", "UITeeth"})
+        EXPECT_NE(std::find(screens.begin(), screens.end(), screen), screens.end()) << screen;
 }
 
 TEST(ContentCheck, ReportsEachKindOfMissingName) {

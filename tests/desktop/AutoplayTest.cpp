@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 // Runs the bot against the headless game, one frame per advance, for at most `seconds`.
-std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 240) {
+std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 1200) {
     std::vector<std::string> lines;
     bot.setEcho([&lines](const std::string& line) { lines.push_back(line); });
     for (int frame = 0; frame < seconds * 60 && bot.advance(); ++frame)
@@ -26,7 +27,11 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     const std::vector<std::string> lines = play(game, bot);
     ASSERT_FALSE(bot.failed()) << bot.failure();
     EXPECT_TRUE(bot.finished());
-    ASSERT_EQ(lines.size(), bot.stepCount());
+    // One line per step, plus the lines of the actions inside a step (indented, no "NN/MM").
+    const std::string ofAll = "/" + std::to_string(bot.stepCount()) + " ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&ofAll](const std::string& line) { return line.find(ofAll) != std::string::npos; }),
+              static_cast<long>(bot.stepCount()));
     auto said = [&lines](const std::string& text) {
         for (const std::string& line : lines)
             if (line.find(text) != std::string::npos)
@@ -38,6 +43,14 @@ TEST(Autoplay, PlaysTheRoadToTheTreatmentAndLeavesThroughTheExitDialog) {
     EXPECT_TRUE(said("selection: 1:current 2:locked 3:locked 4:locked 5:locked 6:locked; gold 0"));
     EXPECT_TRUE(said("koala: gold 0 of 900; stays locked"));
     EXPECT_TRUE(said("introduction: patient 1 by Img_Stage_1"));
+    // The boy is treated to the end with his free styles (no gold), which opens the girl's stage.
+    EXPECT_TRUE(said("boy-treated: treated; stage stored: yes"));
+    const auto boyDone = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("boy-treated:") != std::string::npos;
+    });
+    EXPECT_TRUE(std::none_of(lines.begin(), boyDone,
+                             [](const std::string& line) { return line.find("bought") != std::string::npos; }));
+    EXPECT_EQ(game.key("ColumnName_Stage0"), "true");
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
     EXPECT_EQ(game.key("Kaola"), "0");
     EXPECT_EQ(game.key("MusicOption"), "1");

@@ -18,6 +18,12 @@ const std::map<std::string, ArtFunction>& table() {
         registerTeethArt(built);
         registerFaceArt(built);
         registerPropArt(built);
+        registerCloseUpArt(built);
+        registerToothActionArt(built);
+        registerFinishArt(built);
+        registerMiniGameArt(built);
+        registerMiniJewelsArt(built);
+        registerMiniHamsterArt(built);
         registerAdsArt(built);
         return built;
     }();

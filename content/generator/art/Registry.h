@@ -16,6 +16,13 @@ void registerStickerArt(ArtTable& table);
 void registerTeethArt(ArtTable& table);
 void registerFaceArt(ArtTable& table);
 void registerPropArt(ArtTable& table);
+void registerCloseUpArt(ArtTable& table);
+void registerToothActionArt(ArtTable& table);
+void registerFinishArt(ArtTable& table);  // the end of a treatment: inquiry, care list, result
+void registerMiniGameArt(ArtTable& table);
+// Mini-games: jewels and whack-a-hamster.
+void registerMiniJewelsArt(ArtTable& table);
+void registerMiniHamsterArt(ArtTable& table);
 void registerAdsArt(ArtTable& table);
 
 }  // namespace contentgen

@@ -37,8 +37,7 @@ public:
     // Writes the next drawn frame to `path` (PNG for .png, JPEG for .jpg/.jpeg, by extension,
     // case-insensitive) at the end of that frame, then calls back with (success, path) on the
     // main thread. An unknown extension or a failed write calls back with false after a log line.
-    using CaptureCallback = std::function<void(bool success, const std::string& path)>;
-    void captureNextFrame(const std::string& path, CaptureCallback callback);
+    void captureNextFrame(const std::string& path, CaptureCallback callback) override;
 
     // RGBA8 of the current framebuffer, rows from the top (tests read pixels with it).
     std::vector<std::uint8_t> readPixels() const;

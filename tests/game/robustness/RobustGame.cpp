@@ -156,11 +156,13 @@ int runStore(const std::string& dataDir) {
     GameProbe::tap("Img_Stage_1");
     if (!stepUntil([] { return onScreen("UITeeth"); }, 10))
         return fail("no treatment scene");
-    // The treated state, written as the scene writes it when its result shows.
+    // The treated state, written by the scene as its result screen comes up.
     const int role = TRTeethData::getInstance()->getRoleResIndex();
     const std::string key = "ColumnName_Stage" + std::to_string(role);
     report.line("doing " + key + " true");
-    TRUserData::setGameStageStutas("ColumnName_Stage%d", role, true);
+    std::string why;
+    if (!GameProbe::openDialog("UIResult", &why) || !GameProbe::isDialogUp("UIResult"))
+        return fail("no result screen: " + why);
     report.line("done " + key + " true");
     report.line("flow done");
 

@@ -165,9 +165,10 @@ TEST_F(Menu, AWonMiniGamePaysOneGoldThroughTheReward) {
     EXPECT_EQ(game_.key("Gold"), "1");
 }
 
-TEST_F(Menu, ButtonsOfLaterScreensOnlyLog) {
+TEST_F(Menu, MiniButtonOpensTheGameSelectorOverTheMenu) {
     ASSERT_TRUE(game_.tap("Button_Mini"));
-    EXPECT_TRUE(game_.log().contains("mini-game pack is not built yet"));
+    game_.step(0.4);
+    EXPECT_TRUE(game_.dialogUp("miniGameSelector"));
     EXPECT_EQ(game_.screen(), "UIHead");
 }
 

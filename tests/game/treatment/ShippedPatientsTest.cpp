@@ -58,6 +58,10 @@ TEST_P(ShippedPatients, EveryPropThatLiftsReachesItsTarget) {
         if (locked) {
             EXPECT_EQ(scene()->getDragIcon(), nullptr);
             GameProbe::touchUp(from);
+            EXPECT_TRUE(game.dialogUp("UIXunWen"));  // the inquiry dialog instead of a drag
+            game.back();
+            game.step(0.7);
+            EXPECT_FALSE(game.dialogUp("UIXunWen"));
             continue;
         }
         ASSERT_NE(scene()->getDragIcon(), nullptr);
@@ -70,8 +74,17 @@ TEST_P(ShippedPatients, EveryPropThatLiftsReachesItsTarget) {
         }
         GameProbe::touchUp(to);
         EXPECT_EQ(game.log().contains(name + " was used on its target"), target != nullptr);
-        game.step(0.8);
+        // The action runs its course; a dialog or close-up it opens is closed with the back key.
+        for (int step = 0; step < 60 && scene() && scene()->getDragIcon(); ++step) {
+            game.step(0.25);
+            for (const char* dialog : {"UISelPhone", "UISelMoPing", "UISelYagu", "UISelTeeth", "UITianChongQi", "UISelYaShua",
+                                       "UIPulpitis", "UIShaJun", "UIXianWeiJing"})
+                if (game.dialogUp(dialog))
+                    game.back();
+        }
+        ASSERT_NE(scene(), nullptr);
         EXPECT_EQ(scene()->getDragIcon(), nullptr);
+        game.step(1.6);  // a closing dialog leaves
     }
     for (const std::string& line : game.log().lines())
         EXPECT_EQ(line.find("UITeeth: no node"), std::string::npos) << line;

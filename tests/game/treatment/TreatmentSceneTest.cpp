@@ -31,6 +31,7 @@ using treatmenttest::toothX;
 constexpr double kLampSeconds = 0.6 + 1.0 + 0.1;  // the mask's wait and fade
 constexpr double kFlyBackSeconds = 0.8;           // the longest flight home
 constexpr double kPressSeconds = 0.65;            // a pressed button's squash
+constexpr double kDrillSeconds = 5.0;             // the drill's approach, 3 s of drilling, the flight home
 const Vec2 kNowhere{600, 640};                    // no target of any fixture prop near
 
 engine::EventDispatcher& dispatcher() { return *engine::Director::getInstance()->getEventDispatcher(); }
@@ -108,6 +109,13 @@ protected:
     std::string toothPicture(int id) const {
         auto* image = dynamic_cast<engine::ImageView*>(scene()->findRoleOptional("Img_Teeth_" + std::to_string(id)));
         return image ? image->getImage().getName() : "(none)";
+    }
+    // The tooth tools of the fixture have nothing left to treat, so a drop only flies home.
+    // Every defect cleared and the teeth brushed already, so a dropped prop only flies home.
+    void noToothLeftToTreat() const {
+        for (const std::string& kind : TRTeethData::defectKindNames())
+            TRTeethData::getInstance()->clearTeethStutasAll(kind);
+        TRTeethData::getInstance()->getSelShuaZiStutas()[0] = true;
     }
     // Nodes of that name left anywhere in the running scene.
     std::size_t count(const std::string& name) const { return GameProbe::findAll(name).size(); }
@@ -241,8 +249,9 @@ TEST_F(Treatment, ALiftedPropIsAFloatingCopyThatKeepsTheGrabOffset) {
     GameProbe::touchUp({20, 700});
 }
 
-TEST_F(Treatment, ADropAwayFromTheTargetFliesBackWithoutAnAction) {
+TEST_F(Treatment, ADropWithNoTargetLeftFliesBackWithoutAnAction) {
     openLit();
+    noToothLeftToTreat();
     dragAndDrop("dj_zt01", kNowhere);
     EXPECT_FALSE(scene()->isDragging());
     ASSERT_NE(scene()->getDragIcon(), nullptr);  // flying home
@@ -270,14 +279,14 @@ TEST_F(Treatment, TouchingTheTargetActsBeforeTheFingerIsLifted) {
     game.frames(1);
     EXPECT_GT(UITeeth::worldPositionOf(scene()->getDragIcon()).y, 300.0f);
     GameProbe::touchUp(kNowhere);
-    game.step(kFlyBackSeconds);
+    game.step(kDrillSeconds);
     EXPECT_EQ(scene()->getDragIcon(), nullptr);
 
     // A prop on its target also acts when let go there; a target on a tooth of another kind
-    // does not count.
+    // does not count (the drill still works on the hole nearest to where it was let go).
     game.log().clear();
     dragAndDrop("dj_zt01", toothAt(2));
-    game.step(kFlyBackSeconds);
+    game.step(kDrillSeconds);
     EXPECT_FALSE(game.log().contains("was used on its target"));
     dragAndDrop("dj_ys", {320, 480});  // the brush's hit area
     game.step(kFlyBackSeconds);
@@ -294,6 +303,9 @@ TEST_F(Treatment, LockedAndUnknownPropsOnTheBar) {
     EXPECT_TRUE(pliers->isVisible());
     GameProbe::touchUp(propAt("dj_qz"));
     game.frames(1);
+    EXPECT_TRUE(game.dialogUp("UIXunWen"));  // asked how to unlock it instead
+    game.back();
+    game.step(0.7);
 
     engine::Node* handpiece = barProp("dj_yksj");
     EXPECT_EQ(handpiece->getColor().r, 0);
@@ -322,6 +334,7 @@ TEST_F(Treatment, PagingShowsOneButtonAtATime) {
     auto buttons = [this] { return std::make_pair(shown("Button_ChangeLeft"), shown("Button_ChangeRight")); };
     EXPECT_EQ(buttons(), std::make_pair(false, true));  // state 2: page 0 in view
     EXPECT_FALSE(game.tap("Button_ChangeRight"));       // until the hand has done its job
+    noToothLeftToTreat();
     dragAndDrop("dj_zt01", kNowhere);
     game.step(kFlyBackSeconds);
 
@@ -343,6 +356,7 @@ TEST_F(Treatment, PagingShowsOneButtonAtATime) {
 
 TEST_F(Treatment, PromptsMoveOnAsCareItemsAreDone) {
     openLit();
+    noToothLeftToTreat();
     TRTeethData* data = TRTeethData::getInstance();
     data->setHuliItemStutas("dj_zt01", true);
     dragAndDrop("dj_ys", kNowhere);
@@ -367,6 +381,7 @@ TEST_F(Treatment, PromptsMoveOnAsCareItemsAreDone) {
 
 TEST_F(Treatment, TheLastDoneItemHandsOverOnce) {
     openLit();
+    noToothLeftToTreat();
     TRTeethData* data = TRTeethData::getInstance();
     for (const T_HuliData& item : data->getHuLiData())
         data->setHuliItemStutas(item.PropName, true);
@@ -377,17 +392,16 @@ TEST_F(Treatment, TheLastDoneItemHandsOverOnce) {
     EXPECT_FALSE(game.widget("Button_HuLi")->isVisible());
     EXPECT_EQ(game.key("ColumnName_Stage0"), "true");
     scene()->createResult();  // a second finish changes nothing
-    EXPECT_EQ(std::count_if(game.log().lines().begin(), game.log().lines().end(),
-                            [](const std::string& line) { return line.find("treatment finished") != std::string::npos; }),
-              1);
-    game.step(UITeeth::kResultSeconds + 0.1);
-    EXPECT_EQ(game.screen(), "UISelRole");
+    EXPECT_EQ(count("Panel_Draw"), 1u);  // one result screen
+    game.step(1.0);
+    EXPECT_EQ(game.screen(), "UITeeth");  // the result screen stays over the scene
 }
 
 // ---- fingers, keys and switches at awkward moments
 
 TEST_F(Treatment, ASecondFingerNeitherLiftsNorDropsAnything) {
     openLit();
+    noToothLeftToTreat();
     lift("dj_zt01");
     dispatcher().dispatchTouch(engine::TouchPhase::Began, 2, propAt("dj_ys"));
     game.frames(1);
@@ -410,6 +424,7 @@ TEST_F(Treatment, ASecondFingerNeitherLiftsNorDropsAnything) {
 
 TEST_F(Treatment, ADragCancelledOffTheWindowEndsCleanly) {
     openLit();
+    noToothLeftToTreat();
     lift("dj_zt01");
     GameProbe::touchMove({-50, 400});
     dispatcher().dispatchTouch(engine::TouchPhase::Cancelled, 1, {-50, 400});
@@ -506,8 +521,8 @@ TEST(TreatmentBrokenLayout, MissingNodesAreLoggedAndTheSceneStaysUsable) {
     GameProbe::touchMove({300, 600});
     game.frames(1);
     EXPECT_NE(scene->getDragIcon(), nullptr);
-    GameProbe::touchUp({300, 600});
-    game.step(kFlyBackSeconds);
+    GameProbe::touchUp({300, 600});  // the drill works on the nearest hole
+    game.step(kDrillSeconds);
     EXPECT_EQ(scene->getDragIcon(), nullptr);
     game.back();
     EXPECT_EQ(game.screen(), "UISelRole");

@@ -82,6 +82,18 @@ std::vector<std::string> faultsOf(const Bar& bar, const std::vector<T_TeethData>
         // A pulled tooth gets a new picture and nothing clears what else it carried.
         if (tooth.Stone_Teeth != "null" && defects > 1)
             fault("tooth " + std::to_string(tooth.ID) + " is pulled but carries other defects");
+        // Braces pair 1-2, 3-4, ...: the pairs of 9-10 and 19-20 would reach across the rows.
+        if (tooth.Skew_Teeth != "null" && (tooth.ID == 9 || tooth.ID == 10 || tooth.ID == 19))
+            fault("tooth " + std::to_string(tooth.ID) + " is crooked but has no braces partner in its row");
+    }
+    // A child treats a few teeth of a kind, not a whole row: three at most, three pairs of braces.
+    for (const std::string& kind : kindsPresent) {
+        std::set<int> ids;
+        for (const T_TeethData& tooth : teeth)
+            if (const std::string& field = *TRTeethData::defectField(tooth, kind); field != "null" && !field.empty())
+                ids.insert(kind == "Skew_Teeth" ? (tooth.ID + 1) / 2 : tooth.ID);
+        if (ids.size() > 3)
+            fault(kind + " on " + std::to_string(ids.size()) + (kind == "Skew_Teeth" ? " pairs" : " teeth"));
     }
 
     if (mouth.Name.empty())
@@ -129,6 +141,48 @@ std::vector<std::string> faultsOf(const Bar& bar, const std::vector<T_TeethData>
     return faults;
 }
 
+// The boy is the first patient every new player meets, with no gold: his bars hold tooth tools
+// only, none locked, always the braces and the filler, and his mouth is healthy.
+std::vector<std::string> boyFaults(const Bar& bar, const T_MouthStutas& mouth) {
+    static const std::set<std::string> kToothTools = {"dj_cz",  "dj_zt01", "dj_yksj", "dj_mfp", "dj_nz01",
+                                                      "dj_gou", "dj_mian", "dj_yg",   "dj_tcq"};
+    std::vector<std::string> faults;
+    for (const std::string& prop : bar)
+        if (!kToothTools.count(prop))
+            faults.push_back(prop + " is not an unlocked tooth tool");
+    for (const char* prop : {"dj_yg", "dj_tcq"})
+        if (!has(bar, prop))
+            faults.push_back(std::string("no ") + prop);
+    if (mouth.XiJun || mouth.KuiYang || mouth.YaYin || mouth.KouShui || mouth.Shui)
+        faults.push_back("the mouth needs treating");
+    return faults;
+}
+
+// From the girl on a bar mixes tooth and mouth tools; the magnifier comes before (left of) the
+// tools that wait for it; one tool at most removes the germs; the locked tools come from the
+// vampire on.
+std::vector<std::string> laterPatientFaults(int role, const Bar& bar) {
+    static const std::set<std::string> kMouthTools = {"dj_ys",    "dj_yaogao", "dj_tz",   "dj_pwj", "dj_jgq02",
+                                                      "dj_xwj",   "dj_nkj01",  "dj_zj_1", "dj_xsg"};
+    std::vector<std::string> faults;
+    const auto mouthTools = std::count_if(bar.begin(), bar.end(), [](const std::string& p) { return kMouthTools.count(p) > 0; });
+    if (mouthTools == 0)
+        faults.push_back("no mouth tool");
+    if (mouthTools == static_cast<long>(bar.size()))
+        faults.push_back("no tooth tool");
+    const auto at = [&bar](const char* prop) { return std::find(bar.begin(), bar.end(), prop) - bar.begin(); };
+    for (const char* waiting : {"dj_yaogao", "dj_pwj", "dj_jgq02"})
+        if (has(bar, waiting) && has(bar, "dj_nkj01") && at("dj_nkj01") > at(waiting))
+            faults.push_back(std::string(waiting) + " stands before the magnifier");
+    if (has(bar, "dj_pwj") + has(bar, "dj_jgq02") + has(bar, "dj_xwj") > 1)
+        faults.push_back("more than one of the spray, the laser and the microscope");
+    if (role < 2)
+        for (const char* locked : {"dj_qz", "dj_xwj"})
+            if (has(bar, locked))
+                faults.push_back(std::string(locked) + " is locked before the vampire");
+    return faults;
+}
+
 class ShippedConfig : public testing::Test {
 protected:
     void SetUp() override {
@@ -167,6 +221,11 @@ TEST_F(ShippedConfig, EveryVariantOfEveryRoleCanBeTreatedToTheEnd) {
             data.readMouthData(mouthFile(variant));
             const Bar& bar = bars.at(name + "_" + std::to_string(variant));
             EXPECT_EQ(faultsOf(bar, data.getTeethData(), data.getMouthStutas(name)), std::vector<std::string>{});
+            if (role == 0) {
+                EXPECT_EQ(boyFaults(bar, data.getMouthStutas(name)), std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(laterPatientFaults(role, bar), std::vector<std::string>{});
+            }
             for (const std::string& prop : bar) {
                 const T_PropBaseData record = data.getPropBaseData(prop);
                 EXPECT_NE(record.ID, 0) << prop << " has no prop record";
@@ -223,8 +282,43 @@ TEST(TreatmentRules, RejectBarsThatCannotBeFinished) {
             << c.what;
     }
 
+    EXPECT_EQ(laterPatientFaults(1, good), std::vector<std::string>{});
+    const Case later[] = {
+        {"ointment first", {"dj_zt01", "dj_yaogao", "dj_nkj01"}, "dj_yaogao stands before the magnifier"},
+        {"only mouth tools", {"dj_nkj01", "dj_yaogao"}, "no tooth tool"},
+        {"two against germs", {"dj_zt01", "dj_nkj01", "dj_pwj", "dj_xwj"}, "more than one of"},
+        {"the girl's pliers", {"dj_qz", "dj_nkj01", "dj_yaogao"}, "dj_qz is locked before the vampire"},
+    };
+    for (const Case& c : later) {
+        const std::vector<std::string> faults = laterPatientFaults(1, c.bar);
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&](const std::string& f) { return f.find(c.fault) != std::string::npos; }))
+            << c.what;
+    }
+    EXPECT_EQ(laterPatientFaults(2, {"dj_qz", "dj_nkj01", "dj_yaogao"}), std::vector<std::string>{});
+
     teeth[1].Hole_Teeth = "ya_hole.png";
     EXPECT_EQ(faultsOf(good, teeth, mouth), std::vector<std::string>{"tooth 2 is pulled but carries other defects"});
+    teeth[1].Hole_Teeth = "null";
+
+    // Four teeth of a kind are too many; four crooked teeth are only two pairs of braces.
+    std::vector<T_TeethData> row(8);
+    for (int n = 0; n < 8; ++n) {
+        row[n].ID = n + 1;
+        row[n].Normal_Teeth = "ya_up_4.png";
+        row[n].Skew_Teeth = n < 4 ? "ya_up_4_skew.png" : "null";
+        row[n].Hole_Teeth = n >= 4 ? "ya_hole.png" : "null";
+    }
+    T_MouthStutas healthy;
+    healthy.Name = "Boy";
+    EXPECT_EQ(faultsOf({"dj_yg", "dj_zt01"}, row, healthy), std::vector<std::string>{"Hole_Teeth on 4 teeth"});
+    row[7].Hole_Teeth = "null";
+    row[8 - 1].Skew_Teeth = "ya_up_4_skew.png";
+    EXPECT_EQ(faultsOf({"dj_yg", "dj_zt01"}, row, healthy), std::vector<std::string>{});
+    EXPECT_EQ(boyFaults({"dj_yg", "dj_zt01", "dj_qz", "dj_ys"}, healthy),
+              (std::vector<std::string>{"dj_qz is not an unlocked tooth tool", "dj_ys is not an unlocked tooth tool",
+                                        "no dj_tcq"}));
+    teeth[1].Hole_Teeth = "ya_hole.png";
     teeth[1].Hole_Teeth = "null";
     teeth[1].Leaf2_Teeth = "ya_leaf.png";
     EXPECT_EQ(faultsOf(good, teeth, mouth).front(), "tooth 2: no prop on the bar treats Leaf2_Teeth");
@@ -259,9 +353,15 @@ TEST_F(ShippedConfig, BuiltPropLayoutsOfferThePlannedBars) {
         const rapidjson::Value* panel = findNode(document["root"], "Panel_PropBar");
         ASSERT_TRUE(panel && panel->HasMember("children"));
         Bar offered;
-        for (const auto& child : (*panel)["children"].GetArray())
-            if (child.HasMember("name") && std::string(child["name"].GetString()).rfind("dj_", 0) == 0)
-                offered.push_back(child["name"].GetString());
+        for (const auto& child : (*panel)["children"].GetArray()) {
+            if (!child.HasMember("name") || std::string(child["name"].GetString()).rfind("dj_", 0) != 0)
+                continue;
+            const std::string prop = child["name"].GetString();
+            offered.push_back(prop);
+            // The tools with a pick dialog start black under a question mark; no other does.
+            const bool asks = prop == "dj_ys" || prop == "dj_yksj" || prop == "dj_mfp";
+            EXPECT_EQ(findNode(child, "Sprite_WenHao") != nullptr, asks) << prop;
+        }
         EXPECT_EQ(offered, bar);
     }
     if (built == 0)

@@ -1,0 +1,4 @@
+#include "game/minigames/hamster/miniGameHamster.h"
+#include "game/minigames/miniGameTable.h"
+
+miniBaseGame* createMiniGameHamster() { return miniGameHamster::create(); }
