@@ -16,6 +16,9 @@
 namespace host {
 namespace {
 
+// The host that answers store links: the newest one (the program has one; tests make several).
+DesktopHost* storeHost = nullptr;
+
 // Larger files are not images the game wrote; copying them would only fill the disk.
 constexpr std::uintmax_t kMaxGalleryFileBytes = 64u * 1024 * 1024;
 
@@ -85,10 +88,17 @@ std::string escapedField(const std::string& text) {
 
 DesktopHost::DesktopHost() : writable_(engine::FileUtils::getInstance().getWritablePath()) {
     loadSettings();
-    engine::Device::setOpenURLObserver([this](const std::string& url) { onOpenURL(url); });
+    storeHost = this;
+    engine::Device::setOpenURLObserver([](const std::string& url) {
+        if (storeHost)
+            storeHost->onOpenURL(url);
+    });
 }
 
-DesktopHost::~DesktopHost() { engine::Device::setOpenURLObserver(nullptr); }
+DesktopHost::~DesktopHost() {
+    if (storeHost == this)
+        storeHost = nullptr;  // a newer host took the store over already
+}
 
 void DesktopHost::onOpenURL(const std::string& url) {
     if (url.rfind(kStorePrefix, 0) != 0)
