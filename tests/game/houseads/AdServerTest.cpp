@@ -34,6 +34,14 @@ TEST_F(AgainstAdServer, TheBannerArrivesOnceAndTheSameLinkIsNotFetchedAgain) {
     EXPECT_EQ(ads_->getBannerView()->getBannerSprite(), first);
     EXPECT_EQ(server_->getImageRequests(), downloads);
     EXPECT_EQ(ads_->getCache().size(), 1u);
+
+    // The cached picture gone: dropped and fetched again, the banner keeping its sprite.
+    fs::remove(fs::path(game_.dataDir()) / file);
+    ads_->refreshBanner();
+    ASSERT_TRUE(until([&] { return server_->getImageRequests() == downloads + 1 && ads_->getCache().size() == 1; }));
+    EXPECT_EQ(game_.log().linesContaining("is unusable (missing or empty); fetched again").size(), 1u);
+    ASSERT_TRUE(until([&] { return fs::exists(fs::path(game_.dataDir()) / file); }));
+    EXPECT_EQ(ads_->getBannerView()->getBannerSprite(), first);
 }
 
 TEST_F(AgainstAdServer, TheTwentyFirstImageDeletesTheOldestAndTheIndexKeepsTwentyInOrder) {
