@@ -236,6 +236,8 @@ bool GameContent::start(const Platform& platform) {
     launch.contentUpdate = options_.script.empty() && !options_.autoplay && !options_.monkey;
     if (options_.updateServer)
         Upgrade::setServer(*options_.updateServer);
+    if (options_.ads)
+        launch.houseAdsNetwork = true;
     GameApp::getInstance()->applicationDidFinishLaunching(launch);
     launched_ = true;
 

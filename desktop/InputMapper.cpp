@@ -77,6 +77,10 @@ bool InputMapper::handle(const SDL_Event& event, const engine::Size& windowSize)
             if (!event.key.repeat)
                 events.dispatchKey(engine::KeyCode::Back, pressed);
             break;
+        case SDLK_F2:
+            if (pressed && !event.key.repeat && fullScreenAdKey_)
+                fullScreenAdKey_();
+            break;
         case SDLK_LEFT:
             left_ = pressed;
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Geometry.h"
 
 union SDL_Event;
@@ -21,6 +23,8 @@ public:
     bool handle(const SDL_Event& event, const engine::Size& windowSize);
     // Sends the tilt once a frame while an arrow key is held, and once more (level) on release.
     void sendTilt(double timestamp);
+    // F2 (a development key): the program shows the full-screen house advertisement with it.
+    void setFullScreenAdKey(std::function<void()> action) { fullScreenAdKey_ = std::move(action); }
 
 private:
     engine::Vec2 toDesign(int windowX, int windowY, const engine::Size& windowSize) const;
@@ -31,6 +35,7 @@ private:
     engine::Vec2 lastTouch_;
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     bool tilted_ = false;  // a non-level tilt was sent last
+    std::function<void()> fullScreenAdKey_;
 };
 
 }  // namespace desktop

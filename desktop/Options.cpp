@@ -166,6 +166,8 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--verbose", nullptr, "every log line on the terminal too (they always go to DATA/dentist.log)",
          [](Options& o, const std::string&, std::string&) { return flag(o.verbose); }},
+        {"--ads", nullptr, "scripted and bot runs reach the ad server too, headless ones in real time (else they stay off the network)",
+         [](Options& o, const std::string&, std::string&) { return flag(o.ads); }},
         {"--resources", "DIR", "read the game's resources from DIR instead of the built folder",
          [](Options& o, const std::string& v, std::string& e) { return readNonEmpty(v, o.resources, e); }},
     };

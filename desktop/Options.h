@@ -22,6 +22,7 @@ struct Options {
     std::optional<long> seed;
     bool autoplay = false;
     bool autoplayPack = false;  // the bot plays only the mini-game pack (implies autoplay)
+    bool ads = false;        // played runs reach the ad server too
     long monkey = 0;  // events of the seeded random player (headless), then exit
     std::string screenshots;          // the bot saves a picture per step into this folder
     std::string gallery;              // the list of screens to picture into `screenshots`, one fresh install each

@@ -15,6 +15,7 @@
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/scene/LabelBMFontFile.h"
+#include "game/services/VyAdsControl.h"
 
 #include <SDL2/SDL.h>
 
@@ -171,6 +172,7 @@ int runPlatform(const Options& options) {
     const long frames = options.frames > 0 ? options.frames : (options.screenshot.empty() ? 0 : 1);
     bool screenshotWritten = false;
     InputMapper input(director);
+    input.setFullScreenAdKey([] { VyAdsControl::getInstance()->showFullScreenAd(nullptr); });
     Uint64 lastTicks = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
@@ -209,6 +211,8 @@ int runPlatform(const Options& options) {
             content->ending();
         if (!content->afterFrame())
             running = false;
+        if (!windowed && options.ads)
+            SDL_Delay(static_cast<Uint32>(kFrameSeconds * 1000));  // at the network's pace: real time
         if (windowed) {
             context->swap();
             // Without vsync the swap returns at once: wait out the rest of the frame.

@@ -189,6 +189,19 @@ std::vector<char32_t> textTableCharacters(const std::string& sourceDir, const st
                 appendUtf8CodePoints(element.MemberBegin()->value.GetString(), characters);
         }
     }
+    // The promotion panel writes every app's Chinese name in the Chinese font, in both languages.
+    const std::string promote = sourceDir + "/promote.json";
+    if (language == "Chinese" && fs::exists(promote)) {
+        JsonSource source;
+        if (!loadJson(promote, source)) {
+            error = source.error;
+            return {};
+        }
+        if (source.document.IsArray())
+            for (const rapidjson::Value& app : source.document.GetArray())
+                if (app.IsObject() && app.HasMember("Name_CN") && app["Name_CN"].IsString())
+                    appendUtf8CodePoints(app["Name_CN"].GetString(), characters);
+    }
     return {characters.begin(), characters.end()};
 }
 

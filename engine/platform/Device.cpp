@@ -23,6 +23,7 @@ namespace {
 std::mutex stateMutex;
 std::string languageOverride;
 std::string lastOpenedURL;
+std::function<void(const std::string&)> openURLObserver;  // main thread
 std::atomic<bool> externalOpenEnabled{true};
 std::atomic<int> vibrateCount{0};
 std::atomic<bool> accelerometerEnabled{false};
@@ -99,6 +100,8 @@ bool Device::openURL(const std::string& url) {
         std::lock_guard lock(stateMutex);
         lastOpenedURL = url;
     }
+    if (openURLObserver)
+        openURLObserver(url);
     if (!hasAllowedScheme(url) || !isPlainURL(url)) {
         log("openURL: refused %s: only plain http:, https: and market: URLs are opened", url.c_str());
         return false;
@@ -122,6 +125,10 @@ bool Device::openURL(const std::string& url) {
         }
     }).detach();
     return true;
+}
+
+void Device::setOpenURLObserver(std::function<void(const std::string&)> observer) {
+    openURLObserver = std::move(observer);
 }
 
 std::string Device::getLastOpenedURL() {

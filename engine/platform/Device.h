@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -18,6 +19,9 @@ public:
     // and without waiting. false for any other URL, or when the program could not be started.
     static bool openURL(const std::string& url);
     static std::string getLastOpenedURL();
+    // Called with every URL openURL is given, before it is opened (the desktop host stands in
+    // for the phone's store with it). An empty function removes it.
+    static void setOpenURLObserver(std::function<void(const std::string&)> observer);
     static void setExternalOpenEnabled(bool enabled);  // headless runs turn it off; default on
 
     static void vibrate(float seconds);  // logged and counted; desktops cannot vibrate

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <climits>
 #include <cstring>
 
 namespace engine {
@@ -55,6 +56,9 @@ Texture2D* Texture2D::createWithPixels(std::vector<std::uint8_t> straightRgba, i
     return texture;
 }
 
+// Takes the surface over; fills the pixels of `image` or its error.
+static Texture2D::DecodedImage decodeSurface(Texture2D::DecodedImage image, SDL_Surface* loaded);
+
 Texture2D::DecodedImage Texture2D::decodeImageFile(const std::string& fullPath) {
     DecodedImage image;
     image.path = fullPath;
@@ -63,6 +67,23 @@ Texture2D::DecodedImage Texture2D::decodeImageFile(const std::string& fullPath) 
         image.error = std::string("cannot decode ") + fullPath + ": " + IMG_GetError();
         return image;
     }
+    return decodeSurface(std::move(image), loaded);
+}
+
+Texture2D::DecodedImage Texture2D::decodeImageData(const std::string& name, const void* data, std::size_t size) {
+    DecodedImage image;
+    image.path = name;
+    SDL_RWops* stream = size <= static_cast<std::size_t>(INT_MAX) ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
+    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!loaded) {
+        image.error = std::string("cannot decode ") + name + ": " + IMG_GetError();
+        return image;
+    }
+    return decodeSurface(std::move(image), loaded);
+}
+
+static Texture2D::DecodedImage decodeSurface(Texture2D::DecodedImage image, SDL_Surface* loaded) {
+    const std::string& fullPath = image.path;
     // ABGR8888 is R, G, B, A in memory order on little-endian machines; SDL names it RGBA32.
     // PNGs with alpha usually decode to it already.
     SDL_Surface* rgba = loaded;

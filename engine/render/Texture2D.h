@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // The slow half of createWithImageFile, safe on any thread (it touches no engine state):
     // callers may decode several files at once and make the textures on the main thread.
     static DecodedImage decodeImageFile(const std::string& fullPath);
+    // The same for a picture held in memory (a downloaded or embedded file); `name` only
+    // names it in the error and in getPath().
+    static DecodedImage decodeImageData(const std::string& name, const void* data, std::size_t size);
     // The main-thread half; nullptr + log when the image holds an error.
     static Texture2D* createWithDecodedImage(DecodedImage image);
 

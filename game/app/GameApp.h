@@ -17,6 +17,7 @@ public:
     struct LaunchOptions {
         std::optional<long> seed;   // the random seed; the current time when absent
         bool contentUpdate = true;  // ask the update server for a newer content package
+        std::optional<bool> houseAdsNetwork;  // reach the ad server; unset: as contentUpdate
     };
     // Once the window exists: services, screen geometry, language, first-launch defaults,
     // music, then the one scene with the logo screen running.

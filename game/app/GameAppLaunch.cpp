@@ -16,7 +16,9 @@
 #include "game/minigames/miniGameShared.h"
 #include "game/services/Upgrade.h"
 #include "game/screens/UIVideo.h"
+#include "game/services/AdsSettings.h"
 #include "game/services/VideoAdBase.h"
+#include "game/services/VyAdsControl.h"
 #include "game/services/VyBaseManagement.h"
 #include "game/text/LocaLanguage.h"
 #include "game/text/ToolHelper.h"
@@ -33,6 +35,9 @@ constexpr const char* kStoreFile = "progress.sqlite";  // in the writable direct
 bool GameApp::applicationDidFinishLaunching() { return applicationDidFinishLaunching(LaunchOptions{}); }
 
 bool GameApp::applicationDidFinishLaunching(const LaunchOptions& options) {
+    bannerSource_ = 0;  // a launch after another in this process starts as the first did
+    bannerVisible_ = false;
+    bannerPos_ = 0;
     engine::Director* director = engine::Director::getInstance();
     engine::FileUtils& files = engine::FileUtils::getInstance();
 
@@ -67,7 +72,13 @@ bool GameApp::applicationDidFinishLaunching(const LaunchOptions& options) {
     BackgroundMusic::start();
 
     VyBaseManagement::getInstance()->initialize(false);
-    engine::logInfo("GameApp: the house advertising is not built yet");
+    VyAdsControl* ads = VyAdsControl::getInstance();
+    ads->setSettingsURL(kAdSettingsUrl);
+    // Runs that must repeat exactly (scripts, bots, tests) skip the update and stay off the network.
+    ads->setNetworkEnabled(options.houseAdsNetwork.value_or(options.contentUpdate));
+    ads->initAdControl([this](bool hasHouseAd) { onBannerRefresh(hasHouseAd); }, false);
+    setHouseBanner(ads);
+    ads->prepareFullScreenAd();
 
     engine::Scene* scene = GameManager::getInstance()->scene();
     GameManager::getInstance()->execute(ExecuteType_Logo, nullptr);

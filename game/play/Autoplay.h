@@ -104,6 +104,7 @@ private:
 // pack and games, Start, the selection's pack and slot picker; each game's play in its own
 // Autoplay<Game>.cpp).
 void addMenuAutoplaySteps(std::vector<Autoplay::Step>& steps);
+void addPromotionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addSelectionAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addTreatmentAutoplaySteps(std::vector<Autoplay::Step>& steps);
 void addMiniGameAutoplaySteps(std::vector<Autoplay::Step>& steps);

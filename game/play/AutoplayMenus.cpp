@@ -42,6 +42,7 @@ void addMenuAutoplaySteps(std::vector<Step>& steps) {
                            "nothing to collect")}});
     steps.push_back({"music-switch", {rememberMusic, Autoplay::tap("Button_Music"), musicFlipped(false)}});
     steps.push_back({"music-back", {Autoplay::wait(0.8), Autoplay::tap("Button_Music"), musicFlipped(true), Autoplay::wait(0.8)}});
+    addPromotionAutoplaySteps(steps);
     steps.push_back({"start", {Autoplay::tap("Button_Start"), Autoplay::waitForScreen("UISelRole", 5)}, false});
 }
 

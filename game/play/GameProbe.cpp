@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
+#include "game/services/VyAdsControl.h"
 #include "game/app/LayerManager.h"
 #include "game/data/TRTeethData.h"
 #include "game/minigames/miniGameHost.h"
@@ -260,6 +261,7 @@ bool addDialog(BaseLayer& screen, BaseLayer* dialog, const char* name, std::stri
     return true;
 }
 
+constexpr const char* kSampleAdLink = "market://details?id=com.example.petsalon";
 // Opens the pack over the current screen as its hosts do; the results go to the log.
 bool openPack(miniGameHost::Opening opening, std::string& why) {
     miniGameShared* pack = miniGameShared::getInstance();
@@ -358,6 +360,19 @@ const std::vector<Opener>& openers() {
         {"UISelYagu", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelYagu::create(nullptr), "UISelYagu", why); }},
         {"UISelTeeth", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UISelTeeth::create(nullptr), "UISelTeeth", why); }},
         {"UITianChongQi", nullptr, [](BaseLayer& s, int, std::string& why) { return addDialog(s, UITianChongQi::create(nullptr), "UITianChongQi", why); }},
+        // The house advertising's banner and full-screen picture, from the ad server's sample.
+        {"HouseBanner", nullptr, [](BaseLayer&, int, std::string& why) {
+             if (VyAdsControl::getInstance()->previewBanner("AdServerSample/banners/banner_1.png", kSampleAdLink))
+                 return true;
+             why = "the sample banner cannot be shown";
+             return false;
+         }},
+        {"VyAdsFullScreenView", nullptr, [](BaseLayer&, int, std::string& why) {
+             if (VyAdsControl::getInstance()->previewFullScreenAd("AdServerSample/fullscreen/fullscreen_1.png", kSampleAdLink, nullptr))
+                 return true;
+             why = "the sample full-screen advertisement cannot be shown";
+             return false;
+         }},
     };
     return table;
 }

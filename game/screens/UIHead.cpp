@@ -18,6 +18,7 @@
 #include "game/data/TRUserData.h"
 #include "game/minigames/miniGameHost.h"
 #include "game/screens/UIActivity.h"
+#include "game/services/UIPromote.h"
 #include "game/screens/UIVideo.h"
 #include "game/sidescreens/UIReward.h"
 #include "game/text/LocaLanguage.h"
@@ -288,8 +289,14 @@ void UIHead::switchMusic(engine::Widget* button) {
 }
 
 void UIHead::openPromotion(engine::Widget* button) {
-    pressButton(button, [button] {
-        engine::logInfo("UIHead: the promotion panel is not built yet");
+    pressButton(button, [this, button] {
+        if (UIPromote* panel = UIPromote::create(nullptr)) {
+            const engine::Vec2 from = button && button->getParent()
+                                          ? button->getParent()->convertToWorldSpace(button->getPosition())
+                                          : engine::Vec2();
+            panel->createInAnimate(from, [this] { updateMoreGames(); });
+            addChild(panel);
+        }
         if (button)
             button->setTouchEnabled(true);
     });

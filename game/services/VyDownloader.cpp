@@ -56,6 +56,8 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 bool VyDownloader::isSafeFileName(const std::string& name) {
     // One plain file name of a picture: nothing else of the writable folder (the progress store,
     // the host's settings, the ad cache index, content updates) can be a download's target.
+    if (name == kAdSettingsStagingName)
+        return true;
     if (name.empty() || name.size() > 128 || name.front() == '.')
         return false;
     for (const char c : name) {

@@ -10,11 +10,13 @@
 // The body lands in the writable directory under the target file name, written whole under a
 // temporary name first, so a failed download leaves the previous file as it was. Only a plain
 // picture file name (letters, digits, ".", "_", "-"; .png, .jpg, .jpeg, .tif, .tiff, .webp) is
-// accepted: anything else is refused with 101 before anything is sent.
+// accepted, and the one staging name of fetched advertising settings, which the advertising
+// reads only after checking it: anything else is refused with 101 before anything is sent.
 // Main thread only; the registry has its own mutex.
 class VyDownloader : public engine::Ref {
 public:
     static constexpr const char* kEngineTag = "downloader";
+    static constexpr const char* kAdSettingsStagingName = "VyAdSettings.download.xml";
 
     // The download stays owned by the registry; the pointer is only good for cancelDownload
     // while the download is listed.

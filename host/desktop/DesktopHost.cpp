@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopHost.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "host/BuildSettings.h"
 
@@ -14,6 +15,9 @@
 
 namespace host {
 namespace {
+
+// The host that answers store links: the newest one (the program has one; tests make several).
+DesktopHost* storeHost = nullptr;
 
 // Larger files are not images the game wrote; copying them would only fill the disk.
 constexpr std::uintmax_t kMaxGalleryFileBytes = 64u * 1024 * 1024;
@@ -84,6 +88,59 @@ std::string escapedField(const std::string& text) {
 
 DesktopHost::DesktopHost() : writable_(engine::FileUtils::getInstance().getWritablePath()) {
     loadSettings();
+    storeHost = this;
+    engine::Device::setOpenURLObserver([](const std::string& url) {
+        if (storeHost)
+            storeHost->onOpenURL(url);
+    });
+}
+
+DesktopHost::~DesktopHost() {
+    if (storeHost == this)
+        storeHost = nullptr;  // a newer host took the store over already
+}
+
+void DesktopHost::onOpenURL(const std::string& url) {
+    if (url.rfind(kStorePrefix, 0) != 0)
+        return;
+    const std::string id = trimmed(url.substr(std::string(kStorePrefix).size()));
+    // A package id is letters, digits, '.' and '_'; anything else is not a store page.
+    if (id.empty() || id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._") !=
+                          std::string::npos) {
+        engine::log("DesktopHost: store link %s names no package", url.c_str());
+        return;
+    }
+    engine::log("DesktopHost: store page of %s opened; counted as installed", id.c_str());
+    storeNotice_ = id;
+    storeNoticeSeconds_ = kStoreNoticeSeconds;
+    if (isAppInstalled(id))
+        return;
+    std::string installed = getSetting("Desktop_InstalledApps");
+    installed += (trimmed(installed).empty() ? "" : ",") + id;
+    overrides_.erase("Desktop_InstalledApps");
+    fileSettings_["Desktop_InstalledApps"] = installed;
+    saveSetting("Desktop_InstalledApps", installed);
+}
+
+void DesktopHost::saveSetting(const std::string& key, const std::string& value) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string path = writable_ + kSettingsFile;
+    std::istringstream lines(std::filesystem::exists(path) ? files.getStringFromFile(path) : std::string());
+    std::string text;
+    bool replaced = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string content = trimmed(line);
+        const auto equals = content.find('=');
+        if (!replaced && content[0] != '#' && equals != std::string::npos && trimmed(content.substr(0, equals)) == key) {
+            line = key + "=" + value;
+            replaced = true;
+        }
+        text += line + "\n";
+    }
+    if (!replaced)
+        text += key + "=" + value + "\n";
+    if (!files.writeStringToFile(text, path))
+        engine::log("DesktopHost: could not save %s to %s", key.c_str(), path.c_str());
 }
 
 void DesktopHost::loadSettings() {

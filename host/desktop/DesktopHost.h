@@ -28,8 +28,20 @@ public:
     static constexpr const char* kTrackingLog = "tracking.log";
     static constexpr const char* kGalleryFolder = "Gallery/";
 
+    static constexpr const char* kStorePrefix = "market://details?id=";
+    static constexpr float kStoreNoticeSeconds = 2.0f;
+
     // Reads the settings from the writable directory as it is now, so set that first.
     DesktopHost();
+    ~DesktopHost() override;
+
+    // A store page opened: logged, and the app counts as installed at once (kept in the
+    // settings file), as if the player had installed it; the overlay shows a short notice.
+    void onOpenURL(const std::string& url);
+    // The store notice: the package id shown and the seconds it has left (0: none).
+    const std::string& getStoreNotice() const { return storeNotice_; }
+    float getStoreNoticeSeconds() const { return storeNoticeSeconds_; }
+    void stepStoreNotice(float dt) { storeNoticeSeconds_ = storeNoticeSeconds_ > dt ? storeNoticeSeconds_ - dt : 0; }
 
     // "KEY=VALUE" from the command line: overrides the file for this run only. false, with a
     // log line, when the text has no '=' or an empty key.
@@ -61,6 +73,7 @@ public:
 
 private:
     void loadSettings();
+    void saveSetting(const std::string& key, const std::string& value);
 
     std::string writable_;  // ends with '/'
     std::map<std::string, std::string> fileSettings_;
@@ -69,6 +82,8 @@ private:
     int bannerPosition_ = 0;
     bool interstitialShown_ = false;
     int pendingShakes_ = 0;
+    std::string storeNotice_;
+    float storeNoticeSeconds_ = 0;
 };
 
 }  // namespace host

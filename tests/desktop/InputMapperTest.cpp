@@ -88,6 +88,16 @@ TEST_F(InputMapperTest, EscapeAndBackspaceAreTheBackKey) {
     EXPECT_EQ(seen, (std::vector<std::string>{"back down", "back up", "back down", "back up"}));
 }
 
+TEST_F(InputMapperTest, F2ShowsTheFullScreenAdOncePerPress) {
+    int shown = 0;
+    input.setFullScreenAdKey([&shown] { ++shown; });
+    send(key(SDL_KEYDOWN, SDLK_F2));
+    send(key(SDL_KEYDOWN, SDLK_F2, true));
+    send(key(SDL_KEYUP, SDLK_F2));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(seen.empty());  // not a key the game hears
+}
+
 TEST_F(InputMapperTest, ArrowKeysTiltWhileHeldThenLevelOnce) {
     input.sendTilt(0);
     EXPECT_TRUE(tilts.empty());

@@ -178,7 +178,7 @@ TEST_F(ProgramTest, RecordedPlayReplaysToTheSameScreen) {
 TEST_F(ProgramTest, AutoplayPlaysThroughThePatientSelectionAndExitsZero) {
     ASSERT_EQ(play("data", "--autoplay --screenshots shots"), 0) << read("out.txt") << read("err.txt");
     const std::string out = read("out.txt");
-    for (const char* line : {"menu", "selection: 1:current 2:locked", "koala: gold 200 of 900; stays locked",
+    for (const char* line : {"menu", "selection: 1:current 2:locked", "koala: gold 240 of 900; stays locked",
                              "introduction: patient 1", "leave: the game ends"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     bool selectionPicture = false;

@@ -27,6 +27,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerMiniJewelsArt(built);
         registerMiniHamsterArt(built);
         registerKrakoutArt(built);
+        registerAdsArt(built);
         return built;
     }();
     return kTable;

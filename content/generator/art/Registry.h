@@ -24,5 +24,6 @@ void registerMiniGameArt(ArtTable& table);
 void registerMiniJewelsArt(ArtTable& table);
 void registerMiniHamsterArt(ArtTable& table);
 void registerKrakoutArt(ArtTable& table);
+void registerAdsArt(ArtTable& table);
 
 }  // namespace contentgen

@@ -41,10 +41,13 @@ struct Words {
     const char* breakTitle;
     const char* breakHint;
     const char* videoTitle;
+    const char* store;
+    const char* installed;
 };
 const Words kEnglish{"Smile Studio: more happy games!", "Ad", "Time for a little break!", "Tap to go on",
-                     "Watch to the end for gold!"};
-const Words kChinese{"微笑工作室：更多快乐游戏！", "广告", "休息一下吧！", "点一下继续", "看完就能拿金币！"};
+                     "Watch to the end for gold!", "Store", "installed"};
+const Words kChinese{"微笑工作室：更多快乐游戏！", "广告", "休息一下吧！", "点一下继续", "看完就能拿金币！", "应用商店",
+                     "已安装"};
 
 engine::LabelTTF* addLabel(engine::Node* parent, const char* name, const std::string& text, float size,
                            const engine::Color3B& colour, const engine::Vec2& at, float lineWidth = 0) {
@@ -126,8 +129,15 @@ bool DesktopHostOverlay::init() {
     banner_ = engine::LayerColor::create({0xFF, 0xF4, 0xD6, 255}, 1, 1);
     interstitial_ = makeCardLayer(kSky, &interstitialCard_);
     video_ = makeCardLayer(kMint, &videoCard_);
-    if (!banner_ || !interstitial_ || !video_)
+    // The stand-in store page: a strip across the middle for a moment; it takes no touches.
+    storeNotice_ = engine::LayerColor::create({30, 30, 40, 220}, 1, 1);
+    if (!banner_ || !interstitial_ || !video_ || !storeNotice_)
         return false;
+    storeNotice_->setVisible(false);
+    addChild(storeNotice_);
+    storeNoticeLabel_ = addLabel(storeNotice_, "Caption", "", 26, {0xFF, 0xFF, 0xFF}, {0, 0});
+    store_ = words.store;
+    installed_ = words.installed;
     banner_->setVisible(false);
     addChild(banner_);
     bannerArt_ = engine::DrawNode::create();
@@ -248,6 +258,16 @@ void DesktopHostOverlay::update(float dt) {
         const std::string text = std::to_string(static_cast<int>(std::ceil(videos_.getSecondsLeft())));
         if (videoLabel_->getString() != text)
             videoLabel_->setString(text);
+    }
+    host_.stepStoreNotice(dt);
+    storeNotice_->setVisible(host_.getStoreNoticeSeconds() > 0);
+    storeNotice_->setContentSize({visible.width, 120});
+    storeNotice_->setPosition(origin.x, origin.y + visible.height / 2 - 60);
+    if (storeNoticeLabel_) {
+        storeNoticeLabel_->setPosition(visible.width / 2, 60);
+        const std::string text = std::string(store_) + ": " + host_.getStoreNotice() + "\n" + installed_;
+        if (host_.getStoreNoticeSeconds() > 0 && storeNoticeLabel_->getString() != text)
+            storeNoticeLabel_->setString(text);
     }
     shake(dt);
 }

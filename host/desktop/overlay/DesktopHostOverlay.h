@@ -53,6 +53,10 @@ private:
     engine::DrawNode* bannerArt_ = nullptr;
     int bannerDrawnFor_ = -1;  // the banner position its art was drawn for
     engine::LabelTTF* videoLabel_ = nullptr;
+    engine::LayerColor* storeNotice_ = nullptr;  // a store page opened: shown 2 s, no touches
+    engine::LabelTTF* storeNoticeLabel_ = nullptr;
+    const char* store_ = "";      // the store strip's words in the player's language
+    const char* installed_ = "";
     float shakeLeft_ = 0;  // seconds
 };
 

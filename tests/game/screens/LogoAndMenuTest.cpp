@@ -71,7 +71,11 @@ TEST_F(Menu, EntranceEndsWithEverythingShownAndTheBrushBrushing) {
     game_.step(0.1);
     EXPECT_NE(brush->getPosition(), before);
 
-    EXPECT_EQ(game_.host().callsTo("showAdView"), (std::vector<host::FakeHost::Call>{{"showAdView", {"0"}}}));
+    // Hidden by the menu; every banner refresh since routes it again, still hidden.
+    const std::vector<host::FakeHost::Call> banners = game_.host().callsTo("showAdView");
+    ASSERT_FALSE(banners.empty());
+    for (const host::FakeHost::Call& call : banners)
+        EXPECT_EQ(call.arguments, std::vector<std::string>{"0"});
     EXPECT_FALSE(game_.find("Button_Free")->isVisible());
 }
 

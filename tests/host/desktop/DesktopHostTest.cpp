@@ -2,11 +2,14 @@
 #include "host/desktop/DesktopVideoPlugin.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,6 +152,30 @@ TEST_F(DesktopHostTest, VisibleRequestsAreKeptForTheOverlay) {
     host.vibrate();
     EXPECT_EQ(host.takePendingShakes(), 2);
     EXPECT_EQ(host.takePendingShakes(), 0);
+}
+
+TEST_F(DesktopHostTest, AStorePageCountsTheAppInstalledAtOnceAndForLater) {
+    std::unique_ptr<host::DesktopHost> host = std::make_unique<host::DesktopHost>();
+    EXPECT_FALSE(host->isAppInstalled("com.example.pets"));  // the list starts empty
+    engine::Device::openURL("market://details?id=com.example.pets");
+    EXPECT_TRUE(host->isAppInstalled("com.example.pets"));
+    EXPECT_EQ(host->getStoreNotice(), "com.example.pets");
+    EXPECT_FLOAT_EQ(host->getStoreNoticeSeconds(), 2.0f);
+    host->stepStoreNotice(1.5f);
+    host->stepStoreNotice(1.0f);
+    EXPECT_FLOAT_EQ(host->getStoreNoticeSeconds(), 0.0f);
+
+    engine::Device::openURL("market://details?id=com.example.pets");  // not listed twice
+    engine::Device::openURL("market://details?id=bad id&x");
+    engine::Device::openURL("https://example.com/?id=com.example.web");
+    host = std::make_unique<host::DesktopHost>();  // the next run reads the settings again
+    EXPECT_TRUE(host->isAppInstalled("com.example.pets"));
+    EXPECT_FALSE(host->isAppInstalled("com.example.web"));
+    EXPECT_NE(readFile(dir_ / host::DesktopHost::kSettingsFile).find("Desktop_InstalledApps=com.example.pets\n"),
+              std::string::npos);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("names no package") != std::string::npos;
+    }));
 }
 
 // Records the simulated networks' events as text.

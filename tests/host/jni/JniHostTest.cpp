@@ -1,4 +1,5 @@
 #include "host/jni/JniHost.h"
+#include "tests/host/jni/TestVm.h"
 
 #include "engine/base/Log.h"
 
@@ -11,39 +12,13 @@
 
 namespace {
 
+using jnitest::testVm;
+
 using namespace std::string_literals;
 
 const char* const kRecording = "dentist/testhost/RecordingHost";
 const char* const kPartial = "dentist/testhost/PartialHost";
 const char* const kThrowing = "dentist/testhost/ThrowingHost";
-
-// A process can create only one JVM. It is made on a thread of its own and that thread then
-// leaves, so every call from the tests goes through the host's attach path.
-JavaVM* testVm() {
-    static JavaVM* const vm = [] {
-        JavaVM* created = nullptr;
-        std::thread([&created] {
-            std::string classPath = "-Djava.class.path=" DENTIST_TEST_CLASSES_DIR;
-            std::string noSignals = "-Xrs";          // leave SIGINT and friends to the test runner
-            std::string checked = "-Xcheck:jni";     // abort on any misuse of JNI by the host
-            JavaVMOption options[] = {{classPath.data(), nullptr},
-                                      {noSignals.data(), nullptr},
-                                      {checked.data(), nullptr}};
-            JavaVMInitArgs args{};
-            args.version = JNI_VERSION_1_8;
-            args.nOptions = 3;
-            args.options = options;
-            args.ignoreUnrecognized = JNI_FALSE;
-            JNIEnv* env = nullptr;
-            if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
-                created = nullptr;
-            else
-                created->DetachCurrentThread();
-        }).join();
-        return created;
-    }();
-    return vm;
-}
 
 JNIEnv* testEnv() {
     JNIEnv* env = nullptr;
