@@ -136,7 +136,8 @@ std::unique_ptr<Canvas> renderArt(const rapidjson::Value& entry, double pixelsPe
                 "when it is meant to fill its frame)";
         return nullptr;
     }
-    if (keepsItsFrame(name)) {
+    const bool keepFrame = entry.HasMember("keepFrame") && entry["keepFrame"].IsBool() && entry["keepFrame"].GetBool();
+    if (keepsItsFrame(name) || keepFrame) {
         // Everything within the frame less the margin, scaled about the frame's centre.
         const double reachX = std::max(trialX + width / 2.0 - trial.left, trial.right + 1 - (trialX + width / 2.0));
         const double reachY = std::max(trialY + height / 2.0 - trial.top, trial.bottom + 1 - (trialY + height / 2.0));
