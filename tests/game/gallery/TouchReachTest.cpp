@@ -4,6 +4,7 @@
 // that covers the whole screen to keep touches from what lies below).
 #include "engine/base/Geometry.h"
 #include "engine/director/Director.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widget.h"
 #include "game/app/LayerManager.h"
@@ -161,6 +162,22 @@ TEST_P(TouchReach, EveryTouchTargetIsOnTheScreenAndUncovered) {
                       {"OnLine_RateUs", "true"},   {"OnLine_Sign", "true"}};
     HeadlessGame game(options);
     ASSERT_NEAR(engine::Director::getInstance()->getVisibleSize().height, c.shape.height, 0.01f);
+
+    // As the desktop program's host does: an interstitial covers the game until a touch
+    // closes it, and a tap by name under it fails.
+    std::size_t closedInterstitials = 0;
+    const auto interstitialUp = [&game, &closedInterstitials] {
+        return game.host().callsTo("showInterstitial").size() > closedInterstitials;
+    };
+    auto* cover = engine::EventListenerTouchOneByOne::create();
+    cover->setSwallowTouches(true);
+    cover->onTouchBegan = [interstitialUp](engine::Touch*) { return interstitialUp(); };
+    cover->onTouchEnded = [&closedInterstitials](engine::Touch*) { ++closedInterstitials; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(cover, -1000000);
+    GameProbe::setHostCover([interstitialUp] { return interstitialUp() ? std::string("the interstitial") : std::string(); });
+    struct Uncover {
+        ~Uncover() { GameProbe::setHostCover(nullptr); }
+    } uncover;
 
     ScriptRunner runner;
     std::string error;

@@ -93,7 +93,7 @@ TEST_F(ToothActions, TwoHolesAreDrilledOneByOneNearestFirst) {
     EXPECT_TRUE(tears());
     engine::Node* icon = scene()->getDragIcon();
     ASSERT_NE(icon, nullptr);
-    EXPECT_NEAR(UITeeth::worldPositionOf(icon).x, toothX(3), 1);
+    EXPECT_NEAR(UITeeth::worldPositionOf(icon).x, UITeeth::worldPositionOf(image(3)).x, 1);  // at the tooth, wherever the screen put it
     EXPECT_FALSE(icon->getChildren().empty());  // the whirring bit with its sparks
     ASSERT_TRUE(home());
     EXPECT_EQ(tooth(3).Hole_Teeth, "null");
