@@ -131,12 +131,11 @@ FetchResult fetch(const std::string& url, Fetch& target, float connectTimeoutSec
     return FetchResult::Ok;
 }
 
-struct Offer {
-    std::string version;
-    std::string packageUrl;
-};
+using Offer = AssetsVersionOffer;
 
-bool parseVersionFile(const std::string& text, Offer& offer) {
+}  // namespace
+
+bool parseVersionFile(const std::string& text, AssetsVersionOffer& offer) {
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject())
@@ -150,6 +149,8 @@ bool parseVersionFile(const std::string& text, Offer& offer) {
         offer.packageUrl.assign(package->value.GetString(), package->value.GetStringLength());
     return true;
 }
+
+namespace {
 
 }  // namespace
 

@@ -22,6 +22,14 @@ enum class AssetsUpdateError {
     Uncompress = 3,    // the package is corrupt, truncated, unsafe or over a size limit
 };
 
+// What a version file offers. parseVersionFile reads one (the update does this with every
+// version file it fetches); false when the text is not such a file.
+struct AssetsVersionOffer {
+    std::string version;
+    std::string packageUrl;  // "" when the file names none
+};
+bool parseVersionFile(const std::string& text, AssetsVersionOffer& offer);
+
 // Told about one update, on the main thread. onSuccess and onError end the update; the
 // delegate may release the manager from inside them.
 class AssetsManagerDelegate {

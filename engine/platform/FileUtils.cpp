@@ -212,7 +212,30 @@ bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const st
     return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
 }
 
+void FileUtils::setWriteSandbox(const std::string& dir) {
+    if (dir.empty()) {
+        writeSandbox_.clear();
+        return;
+    }
+    writeSandbox_ = fs::absolute(fs::path(dir)).lexically_normal().string();
+    if (writeSandbox_.back() != '/')
+        writeSandbox_ += '/';
+}
+
+void FileUtils::checkSandbox(const std::string& path, const char* what) const {
+    if (writeSandbox_.empty())
+        return;
+    std::string normal = fs::absolute(fs::path(path)).lexically_normal().string();
+    if (normal.back() != '/')
+        normal += '/';
+    if (normal.compare(0, writeSandbox_.size(), writeSandbox_) != 0) {
+        std::fprintf(stderr, "FileUtils: %s outside the sandbox %s: %s\n", what, writeSandbox_.c_str(), path.c_str());
+        std::abort();
+    }
+}
+
 bool FileUtils::writeBytes(const char* bytes, size_t size, const std::string& fullPath) const {
+    checkSandbox(fullPath, "write");
     if (fullPath.empty() || fullPath.back() == '/') {
         log("FileUtils: cannot write to '%s': not a file name", fullPath.c_str());
         return false;
@@ -260,6 +283,8 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
+    if (!dir.empty())
+        checkSandbox(dir, "writable folder");
     if (dir.empty()) {
         log("FileUtils: empty writable path ignored");
         return;
@@ -272,6 +297,8 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {
+    if (!path.empty())
+        checkSandbox(path, "folder creation");
     if (path.empty()) {
         log("FileUtils: cannot create a folder with an empty name");
         return false;
@@ -290,6 +317,8 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 bool FileUtils::removeDirectory(const std::string& path) const {
+    if (!path.empty())
+        checkSandbox(path, "folder removal");
     if (path.empty() || path == "/") {
         log("FileUtils: refusing to remove folder '%s'", path.c_str());
         return false;
@@ -313,6 +342,8 @@ bool FileUtils::removeDirectory(const std::string& path) const {
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
+    if (!path.empty())
+        checkSandbox(path, "file removal");
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (status.type() == fs::file_type::not_found)

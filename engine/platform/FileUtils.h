@@ -47,7 +47,13 @@ public:
     bool removeFile(const std::string& path) const;
     void purgeCachedEntries();  // drop the name -> full path cache
 
+    // For harnesses that feed hostile input (the fuzz targets): once set, a write, folder
+    // creation or removal anywhere outside `dir` aborts the process before touching the disk,
+    // so a finding can never damage the machine it runs on. "" turns the check off.
+    void setWriteSandbox(const std::string& dir);
+
 private:
+    void checkSandbox(const std::string& path, const char* what) const;
     FileUtils();
     void rebuildSearchPaths();  // from givenSearchPaths_ and the root; clears the cache
     bool writeBytes(const char* bytes, size_t size, const std::string& fullPath) const;
@@ -56,6 +62,7 @@ private:
     std::vector<std::string> givenSearchPaths_;  // as passed in, so a later root change applies
     std::vector<std::string> searchPaths_;       // full, each ending with '/'
     std::string writablePath_;                   // ends with '/'
+    std::string writeSandbox_;                   // "" or a normal absolute path ending with '/'
     mutable std::mutex mutex_;  // guards everything below the root, for loader threads
     mutable std::unordered_map<std::string, std::string> fullPathCache_;  // hits only
 };

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -50,7 +49,7 @@ enum class OpenResult { Ok, Broken, Failed };
 constexpr int kOpenBusyMs = 2000;
 constexpr int kFrameBusyMs = 3;
 constexpr int kFlushBusyMs = 3000;
-constexpr auto kRetryInterval = std::chrono::milliseconds(200);
+constexpr int kRetryEveryCalls = 15;  // writePending() runs every frame: four tries a second
 
 }  // namespace
 
@@ -78,7 +77,7 @@ struct KeyValueStore::Db {
     Batch group;                 // the sets of the open outermost group
     std::deque<Batch> pending;   // changes not on disk yet, oldest first
     std::string pendingReason;   // why the oldest could not be written (logged once)
-    std::chrono::steady_clock::time_point lastTry{};
+    int callsSinceTry = 0;
 
     ~Db() {
         sqlite3_finalize(select);
@@ -428,7 +427,7 @@ std::string describeBatch(const Batch& batch) {
 bool KeyValueStore::drain(bool wait) {
     if (wait)
         sqlite3_busy_timeout(db_->handle, kFlushBusyMs);
-    db_->lastTry = std::chrono::steady_clock::now();
+    db_->callsSinceTry = 0;
     while (!db_->pending.empty()) {
         const std::string reason = writeBatch(db_->handle, db_->upsert, db_->pending.front());
         if (!reason.empty()) {
@@ -497,7 +496,7 @@ bool KeyValueStore::writePending() {
     std::lock_guard lock(mutex_);
     if (!db_ || db_->pending.empty())
         return true;
-    if (std::chrono::steady_clock::now() - db_->lastTry < kRetryInterval)
+    if (++db_->callsSinceTry < kRetryEveryCalls)
         return false;
     return drain(false);
 }

@@ -46,7 +46,8 @@ public:
     bool flush();
 
     // Tries once more to write the changes kept in memory, without waiting; called every frame,
-    // it tries at most a few times a second. True when nothing is left to write.
+    // it tries every fifteenth call (four times a second at 60 frames). True when nothing is
+    // left to write.
     bool writePending();
     bool hasPendingWrites() const;
 

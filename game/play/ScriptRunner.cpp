@@ -8,6 +8,7 @@
 #include "game/app/GameApp.h"
 #include "game/play/GameProbe.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 
@@ -99,6 +100,18 @@ bool ScriptRunner::logContains(const std::string& text) const {
     return false;
 }
 
+namespace {
+
+// A seed is a whole number that fits the random generator's seed; anything else is refused
+// rather than cast (a cast of 1e308 is undefined).
+bool parseSeed(const std::string& word, long& seed) {
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, seed);
+    return error == std::errc() && stop == end;
+}
+
+}  // namespace
+
 std::optional<long> ScriptRunner::readSeed(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) {
@@ -106,9 +119,9 @@ std::optional<long> ScriptRunner::readSeed(const std::string& text) {
         if (line.empty() || line[0] == '#')
             continue;
         const std::vector<std::string> words = splitWords(line);
-        double seed = 0;
-        if (words.size() == 2 && words[0] == "seed" && parseNumber(words[1], seed))
-            return static_cast<long>(seed);
+        long seed = 0;
+        if (words.size() == 2 && words[0] == "seed" && parseSeed(words[1], seed))
+            return seed;
         return std::nullopt;
     }
     return std::nullopt;
@@ -142,8 +155,10 @@ bool ScriptRunner::load(const std::string& text, std::string* error) {
                                                 : "unknown command " + command.verb;
         else if (command.verb == "seed" && !commands_.empty())
             problem = "seed must be the first command";
-        else if ((command.verb == "wait" || command.verb == "seed") && !parseNumber(command.words[0], number))
-            problem = command.verb + " needs a number";
+        else if (command.verb == "wait" && !parseNumber(command.words[0], number))
+            problem = "wait needs a number";
+        else if (long seed = 0; command.verb == "seed" && !parseSeed(command.words[0], seed))
+            problem = "seed needs a whole number";
         else if (command.verb == "wait" && number < 0)
             problem = "wait needs a time of zero or more";
         else if (command.verb == "tap" && command.words.size() == 2 &&

@@ -69,8 +69,10 @@ void HeadlessGame::shutDown() {
     log_.reset();
 }
 
-void HeadlessGame::restart() {
+void HeadlessGame::restart(const std::function<void()>& whileStopped) {
     shutDown();
+    if (whileStopped)
+        whileStopped();
     launch();
 }
 

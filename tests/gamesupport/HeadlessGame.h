@@ -4,6 +4,7 @@
 #include "host/testing/FakeHost.h"
 #include "tests/gamesupport/GameTestEnv.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,8 +39,9 @@ public:
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     // Ends the running game as the program does and launches it again on the same
-    // writable directory (a restart of the app).
-    void restart();
+    // writable directory (a restart of the app); `whileStopped` runs in between, with the
+    // store closed (to damage or change files as another program could).
+    void restart(const std::function<void()>& whileStopped = {});
 
     void step(double seconds);  // whole frames covering `seconds`
     void frames(int count);

@@ -71,6 +71,8 @@ const FailingCase kFailingCases[] = {
     {"BadPointDrag", "drag 10 20 30 far\n", "line 1: drag X Y X Y needs four numbers"},
     {"BackgroundTakesNothing", "background now\n", "line 1: wrong arguments for background"},
     {"LateSeed", "wait 1\nseed 3\n", "line 2: seed must be the first command"},
+    {"HugeSeed", "seed 1e308\n", "line 1: seed needs a whole number"},
+    {"FractionalSeed", "seed 2.5\n", "line 1: seed needs a whole number"},
     {"NoPictures", "shot a.png\n", "line 1: this run takes no pictures"},
     // The list of what can be opened grows with the screens: its start is enough here.
     {"UnknownDialog", "open UIShop\n", "line 1: nothing named UIShop can be opened (UISign, UIRateUs, UIActivity"},

@@ -1,0 +1,135 @@
+#pragma once
+
+// One input of each fuzz target of the game's own files: text tables, treatment data, app
+// configuration, promoted apps, the update's version file, the desktop host's settings and
+// scripts. The libFuzzer programs and the regression test of the normal suite
+// (tests/game/fuzz/GameFuzzRegressionTest.cpp) both call these, so a kept input is fed to exactly
+// the code that failed. Each reader is the game's own, fed the bytes as the file it reads;
+// nothing needs a window, GL or a running game, and every write is held inside a scratch folder.
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/net/AssetsManager.h"
+#include "engine/platform/FileUtils.h"
+#include "game/data/PublicData.h"
+#include "game/data/TRTeethData.h"
+#include "game/play/ScriptRunner.h"
+#include "game/services/VyBaseManagement.h"
+#include "game/text/LocaLanguage.h"
+#include "host/desktop/DesktopHost.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace gamefuzz {
+
+// A folder for the files the readers read, made once per process and removed at exit. The
+// file utilities abort on any write outside it.
+inline const std::string& scratchDir() {
+    static const std::string* dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dentist-gamefuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        pattern += '/';
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*dir, ignored);
+        });
+        engine::setLogToStderr(false);
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setWriteSandbox(pattern);
+        files.setWritablePath(pattern);
+        files.setResourceRoot(pattern);
+        files.setSearchPaths({});
+        return new std::string(pattern);
+    }();
+    return *dir;
+}
+
+// Writes the input as `name` in the scratch folder; returns its full path.
+inline std::string asFile(const std::uint8_t* data, std::size_t size, const std::string& name) {
+    const std::string path = scratchDir() + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    engine::FileUtils::getInstance().purgeCachedEntries();
+    return path;
+}
+
+inline std::string asString(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+inline void textTables(const std::uint8_t* data, std::size_t size) {
+    const std::string path = asFile(data, size, "Config/Text.json");
+    LocaLanguage* language = LocaLanguage::getInstance();
+    language->LoadLocalanguage(path);
+    language->LoadLocaText(path);
+    (void)language->getLocaText("Boy");
+    (void)language->getLocaLanguage("Boy");
+}
+
+// The three treatment readers read the same bytes, then the lookups the scene makes run over
+// what they kept.
+inline void treatmentData(const std::uint8_t* data, std::size_t size) {
+    const std::string path = asFile(data, size, "Config/Data.json");
+    TRTeethData* teeth = TRTeethData::getInstance();
+    teeth->readTeethJsonData(path);
+    teeth->readMouthData(path);
+    teeth->readPropBaseData(path);
+    std::vector<T_TeethData> eligible;
+    for (const std::string& kind : TRTeethData::defectKindNames()) {
+        teeth->findEligibleTeeth(kind, eligible);
+        for (const T_TeethData& tooth : eligible)
+            teeth->clearTeethStutas(kind, tooth.ID);
+    }
+    for (const T_MouthStutas& mouth : std::vector<T_MouthStutas>(teeth->getMouthStutas()))
+        (void)teeth->getMouthStutas(mouth.Name);
+    for (const std::string& prop : TRTeethData::propNames())
+        (void)teeth->getPropBaseData(prop);
+}
+
+inline void appConfig(const std::uint8_t* data, std::size_t size) {
+    asFile(data, size, "AppConfig.xml");
+    VyBaseManagement* management = VyBaseManagement::getInstance();
+    management->initialize(false);
+    (void)management->getAdSettingsKey();
+}
+
+inline void promoteData(const std::uint8_t* data, std::size_t size) {
+    asFile(data, size, "Promote_Data.json");
+    PublicData* apps = PublicData::getInstance();
+    apps->initData();
+    for (const GamePublicData& app : std::vector<GamePublicData>(apps->getData())) {
+        (void)apps->getOpenStoreString(app.name_en);
+        (void)apps->getTargetOlatformOrder(app.name_en);
+    }
+}
+
+inline void versionFile(const std::uint8_t* data, std::size_t size) {
+    engine::AssetsVersionOffer offer;
+    (void)engine::parseVersionFile(asString(data, size), offer);
+}
+
+inline void hostSettings(const std::uint8_t* data, std::size_t size) {
+    asFile(data, size, "desktop-host.txt");
+    host::DesktopHost desktopHost;
+    for (const char* key : {"OnLine_FreeGems", "OnLine_Activity", "OnLine_Video", "OnLine_RateUs", "OnLine_Sign"})
+        (void)desktopHost.getOnlineConfig(key);
+}
+
+inline void script(const std::uint8_t* data, std::size_t size) {
+    const std::string text = asString(data, size);
+    (void)ScriptRunner::readSeed(text);
+    ScriptRunner runner;
+    std::string error;
+    (void)runner.load(text, &error);
+}
+
+}  // namespace gamefuzz
