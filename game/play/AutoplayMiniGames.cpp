@@ -73,16 +73,29 @@ Action whilePlaying(Action inner) {
 }
 
 // The game of `index` from the open selector: its button, the count-in (a picture of the HUD
-// during "ready"), then the play; the game-over panel must say `won`.
+// during "ready"), then the play; the game-over panel must say `won`. A winning round may be one
+// of several tries (`tries`, shared by them): a try that loses while others are left says so,
+// closes the pack and leaves the win to the next try, as a player would play again.
+struct WinTries {
+    bool won = false;     // a try has won: the later ones are skipped
+    bool thisWon = false; // the running try's result
+};
+
 void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vector<Action>& play,
-                  const std::vector<std::string>& shots = {}) {
+                  const std::vector<std::string>& shots = {}, int attempt = 0,
+                  std::shared_ptr<WinTries> tries = nullptr, bool lastTry = true) {
     const miniGameEntry& entry = getMiniGameEntry(index);
     const std::string game = entry.className;
-    const std::string name = std::string(entry.folder) + (won ? "-win" : "-loss");
-    steps.push_back({name + "-ready",
-                     {Autoplay::tap("Button_Mini"), expectFront("miniGameSelector"), Autoplay::wait(0.4),
-                      tapPack("mini_ss_btn_" + std::to_string(index + 1)), expectFront(game, 2), Autoplay::wait(0.5),
-                      remark([game] { return game + " counting in"; })}});
+    const std::string name = std::string(entry.folder) + (won ? "-win" : "-loss") +
+                             (attempt > 0 ? "-try" + std::to_string(attempt + 1) : std::string());
+    // Every step of a later try runs only while no earlier one has won.
+    auto active = [tries] { return !tries || !tries->won; };
+    auto push = [&steps, active](std::string stepName, std::vector<Action> actions, bool picture = true) {
+        steps.push_back({std::move(stepName), {when(active, std::move(actions), "")}, picture});
+    };
+    push(name + "-ready", {Autoplay::tap("Button_Mini"), expectFront("miniGameSelector"), Autoplay::wait(0.4),
+                           tapPack("mini_ss_btn_" + std::to_string(index + 1)), expectFront(game, 2), Autoplay::wait(0.5),
+                           remark([game] { return game + " counting in"; })});
     std::vector<Action> actions = {Autoplay::waitUntil(
         [] {
             miniBaseGame* running = pack()->getRunningGame();
@@ -92,46 +105,67 @@ void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vect
     for (std::size_t i = 0; i < play.size(); ++i) {
         actions.push_back(whilePlaying(play[i]));
         if (i < shots.size()) {  // a picture of this moment: the round goes on in a new step
-            steps.push_back({name + "-" + shots[i], std::move(actions)});
+            push(name + "-" + shots[i], std::move(actions));
             actions.clear();
         }
     }
     actions.push_back(Autoplay::waitUntil([] { return pack()->isGameOverShown(); }, "ending " + game, kGameTimeout));
-    actions.push_back(Autoplay::check([won](Autoplay& bot, std::string& why) {
+    actions.push_back(Autoplay::check([won, tries, lastTry](Autoplay& bot, std::string& why) {
         miniGameOverScene* over = gameOverScreen();
         miniBaseGame* running = pack()->getRunningGame();
         const int score = running ? running->getScore() : -1;
         bot.say("score " + std::to_string(score) + (pack()->getLastResult() == 1 ? ", won" : ", lost"));
-        if (!over || over->getResult() != (won ? 1 : -1)) {
+        const bool asWanted = over && over->getResult() == (won ? 1 : -1);
+        if (tries) {
+            tries->thisWon = asWanted;
+            tries->won = asWanted;
+        }
+        if (!asWanted && won && tries && !lastTry && over) {
+            bot.say("playing it again");
+            return true;
+        }
+        if (!asWanted) {
             why = std::string("the game-over panel does not show a ") + (won ? "win" : "loss");
             return false;
         }
         return true;
     }));
     actions.push_back(Autoplay::wait(won ? 0.5 : 0.4));
-    steps.push_back({name, actions});
+    push(name, actions);
     if (won) {
+        // A lost try closes the pack for the next one.
+        steps.push_back({name + "-again",
+                         {when([tries] { return tries && !tries->thisWon && !tries->won; },
+                               {okUntilClosed(), Autoplay::wait(0.5)}, "")},
+                         false});
         auto before = std::make_shared<int>(0);
+        auto thisWon = [tries] { return !tries || tries->thisWon; };
         steps.push_back({name + "-prize",
-                         {remark([before] {
-                              *before = gold();
-                              return "gold " + std::to_string(*before);
-                          }),
-                          Autoplay::waitUntil([] { return gameOverScreen() && gameOverScreen()->isOkEnabled(); },
-                                              "enabling OK after the prize", 5),
-                          Autoplay::wait(0.5)}});
+                         {when(thisWon,
+                               {remark([before] {
+                                    *before = gold();
+                                    return "gold " + std::to_string(*before);
+                                }),
+                                Autoplay::waitUntil([] { return gameOverScreen() && gameOverScreen()->isOkEnabled(); },
+                                                    "enabling OK after the prize", 5),
+                                Autoplay::wait(0.5)},
+                               "")}});
         steps.push_back({name + "-paid",
-                         {okUntilClosed(), Autoplay::wait(0.3),
-                          Autoplay::check([before](Autoplay& bot, std::string& why) {
-                              bot.say("gold " + std::to_string(gold()));
-                              if (gold() != *before + 1)
-                                  why = "a won game paid " + std::to_string(gold() - *before) + " gold, not 1";
-                              return gold() == *before + 1;
-                          }),
-                          Autoplay::wait(3.2)},
+                         {when(thisWon,
+                               {okUntilClosed(), Autoplay::wait(0.3),
+                                Autoplay::check([before, tries](Autoplay& bot, std::string& why) {
+                                    if (tries)
+                                        tries->thisWon = false;  // paid: the later tries are skipped
+                                    bot.say("gold " + std::to_string(gold()));
+                                    if (gold() != *before + 1)
+                                        why = "a won game paid " + std::to_string(gold() - *before) + " gold, not 1";
+                                    return gold() == *before + 1;
+                                }),
+                                Autoplay::wait(3.2)},
+                               "")},
                          false});
     } else {
-        steps.push_back({name + "-closed", {okUntilClosed(), Autoplay::wait(0.5)}, false});
+        steps.push_back({name + "-closed", {when(active, {okUntilClosed(), Autoplay::wait(0.5)}, "")}, false});
     }
 }
 
@@ -156,10 +190,16 @@ void addMiniGameMenuAutoplaySteps(std::vector<Step>& steps) {
     const std::vector<int> games = playedGames();
     if (games.empty())
         steps.push_back({"pack-games", {remark([] { return std::string("no game is built yet"); })}, false});
+    // A bot's win is likely, not certain: up to three tries, each with a fresh play.
+    constexpr int kWinTries = 3;
     for (int index : games) {
-        const MiniGameAutoplay play = playOf(index);
-        addGameRound(steps, index, true, play.win, play.winShots);
-        addGameRound(steps, index, false, play.loss);
+        auto tries = std::make_shared<WinTries>();
+        for (int attempt = 0; attempt < kWinTries; ++attempt) {
+            const MiniGameAutoplay play = playOf(index);
+            addGameRound(steps, index, true, play.win, attempt == 0 ? play.winShots : std::vector<std::string>{},
+                         attempt, tries, attempt + 1 == kWinTries);
+        }
+        addGameRound(steps, index, false, playOf(index).loss);
     }
 }
 
