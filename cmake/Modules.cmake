@@ -30,7 +30,8 @@ function(dentist_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     DENTIST_RESOURCES_DIR="${DENTIST_RESOURCES_DIR}"
-    DENTIST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    DENTIST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    DENTIST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # A sanitizer tree's tests carry their own settings (leak checks, the suppressions), so
   # `ctest --test-dir build/asan` runs them as the preset does.
   set(environment ${ARG_ENVIRONMENT})

@@ -2,11 +2,10 @@
 
 #include "engine/director/Director.h"
 
+#include "tests/fuzz/KeptInputs.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -27,22 +26,7 @@ class FuzzInputs : public testing::TestWithParam<Target> {};
 // Every kept crash input and every seed goes through the code the fuzzer drove; under the
 // sanitizer build a fault in any of them fails the suite.
 TEST_P(FuzzInputs, ReadWithoutFault) {
-    const std::filesystem::path fuzzDir = std::filesystem::path(DENTIST_TEST_DATA_DIR) / "../../fuzz";
-    int fed = 0;
-    for (const char* kept : {"regressions", "corpus"}) {
-        const std::filesystem::path dir = fuzzDir / kept / GetParam().name;
-        if (!std::filesystem::is_directory(dir))
-            continue;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            if (!entry.is_regular_file())
-                continue;
-            SCOPED_TRACE(entry.path().string());
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            GetParam().run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            ++fed;
-        }
-    }
+    const int fed = fuzz::feedKeptInputs(GetParam().name, GetParam().run);
     EXPECT_GT(fed, 0) << "no inputs kept for " << GetParam().name;
     engine::setLogToStderr(true);
     engine::Director::getInstance()->reset();
