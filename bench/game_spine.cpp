@@ -22,27 +22,17 @@
 
 namespace {
 
+using bench::dataDir;
+using bench::frames;
+
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A fresh writable directory for the whole run, removed at exit.
-const std::string& dataDir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dentist-bench-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
-    }();
-    return dir;
-}
-
 void launch(engine::Renderer* renderer) { bench::launchGame(renderer, dataDir()); }
 
 void shutDown() {
     GameApp::getInstance()->applicationWillTerminate();
     engine::Director::getInstance()->setRenderer(nullptr);
-}
-
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
 }
 
 void BM_LaunchToFirstLogoFrame(benchmark::State& state) {

@@ -26,20 +26,10 @@
 
 namespace {
 
+using bench::dataDir;
+using bench::frames;
+
 constexpr float kFrame = 1.0f / 60.0f;
-
-const std::string& dataDir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dentist-bench-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
-    }();
-    return dir;
-}
-
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
-}
 
 void shutDown() {
     GameApp::getInstance()->applicationWillTerminate();

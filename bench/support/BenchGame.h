@@ -8,9 +8,26 @@
 #include "engine/platform/FileUtils.h"
 #include "game/app/GameApp.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace bench {
+
+// A writable folder for the benchmark's game, made once per process.
+inline const std::string& dataDir() {
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dentist-bench-XXXXXX").string();
+        return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
+    }();
+    return dir;
+}
+
+// Runs `count` frames of 1/60 s.
+inline void frames(int count) {
+    for (int i = 0; i < count; ++i)
+        engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+}
 
 // `renderer` may be nullptr for logic-only figures (then nothing is drawn).
 inline void launchGame(engine::Renderer* renderer, const std::string& writableDir) {
