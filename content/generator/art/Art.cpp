@@ -24,6 +24,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerMiniGameArt(built);
         registerMiniJewelsArt(built);
         registerMiniHamsterArt(built);
+        registerMiniFlyBirdArt(built);
         return built;
     }();
     return kTable;

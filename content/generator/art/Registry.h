@@ -23,5 +23,7 @@ void registerMiniGameArt(ArtTable& table);
 // Mini-games: jewels and whack-a-hamster.
 void registerMiniJewelsArt(ArtTable& table);
 void registerMiniHamsterArt(ArtTable& table);
+// Mini-games: flying bird and fishing.
+void registerMiniFlyBirdArt(ArtTable& table);
 
 }  // namespace contentgen
