@@ -25,6 +25,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerMiniJewelsArt(built);
         registerMiniHamsterArt(built);
         registerMiniFlyBirdArt(built);
+        registerMiniFishingArt(built);
         return built;
     }();
     return kTable;

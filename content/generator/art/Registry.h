@@ -25,5 +25,6 @@ void registerMiniJewelsArt(ArtTable& table);
 void registerMiniHamsterArt(ArtTable& table);
 // Mini-games: flying bird and fishing.
 void registerMiniFlyBirdArt(ArtTable& table);
+void registerMiniFishingArt(ArtTable& table);
 
 }  // namespace contentgen
