@@ -121,8 +121,8 @@ bool coinsBombAndNumber(miniGameFlyBird* game) {
         bomb = bomb || (onScreen && obj->isBomb());
     }
     for (engine::Node* child : game->getChildren())
-        number = number || (dynamic_cast<engine::LabelAtlas*>(child) && child->getLocalZOrder() == 800 &&
-                            child->getScale() >= 0.6f);
+        number = number || (dynamic_cast<engine::LabelAtlas*>(child) && child != game->getScoreLabel() &&
+                            child->getLocalZOrder() == 800 && child->getScale() >= 0.6f && child->getOpacity() >= 200);
     return coin && bomb && number;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/audio/recording/RecordingAudio.h"
 #include "engine/base/Retained.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 #include "game/minigames/flybird/miniFlyBirdObj.h"
 #include "game/minigames/flybird/miniGameFlyBird.h"
@@ -170,6 +171,15 @@ TEST_F(FlyBird, AnObjectCountsOnceAndGoesAwayWhenItsAnimationEnds) {
     }
     EXPECT_EQ(bird->getScore(), 10);
     EXPECT_EQ(played("mini_se_bingo"), 1);
+    // Its number floats over the game, 50 above where it was touched.
+    int numbers = 0;
+    for (engine::Node* child : bird->getChildren())
+        if (auto* label = dynamic_cast<engine::LabelAtlas*>(child); label && label != bird->getScoreLabel() && label->getLocalZOrder() == 800) {
+            ++numbers;
+            EXPECT_EQ(label->getString(), ":10");
+            EXPECT_GT(label->getOpacity(), 100);
+        }
+    EXPECT_EQ(numbers, 1);
     EXPECT_FALSE(bird->getObjects().contains(coin));
     // A bomb far from the bird is not touched; one 94 away is.
     Obj* far = bird->addGameObjAt(Obj::OBJ_TYPE_BOMB, bird->getBird()->getPosition() + engine::Vec2(0, 120));
