@@ -28,6 +28,8 @@ const std::map<std::string, ArtFunction>& table() {
         registerMiniHamsterArt(built);
         registerKrakoutArt(built);
         registerAdsArt(built);
+        registerMiniFlyBirdArt(built);
+        registerMiniFishingArt(built);
         return built;
     }();
     return kTable;

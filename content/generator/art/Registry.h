@@ -25,5 +25,8 @@ void registerMiniJewelsArt(ArtTable& table);
 void registerMiniHamsterArt(ArtTable& table);
 void registerKrakoutArt(ArtTable& table);
 void registerAdsArt(ArtTable& table);
+// Mini-games: flying bird and fishing.
+void registerMiniFlyBirdArt(ArtTable& table);
+void registerMiniFishingArt(ArtTable& table);
 
 }  // namespace contentgen

@@ -1,4 +1,4 @@
+#include "game/minigames/fishing/miniGameFishing.h"
 #include "game/minigames/miniGameTable.h"
 
-// The pack's way into this game: nullptr until the game is built (the pack logs that).
-miniBaseGame* createMiniGameFishing() { return nullptr; }
+miniBaseGame* createMiniGameFishing() { return miniGameFishing::create(); }

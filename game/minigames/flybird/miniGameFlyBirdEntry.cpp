@@ -1,4 +1,4 @@
+#include "game/minigames/flybird/miniGameFlyBird.h"
 #include "game/minigames/miniGameTable.h"
 
-// The pack's way into this game: nullptr until the game is built (the pack logs that).
-miniBaseGame* createMiniGameFlyBird() { return nullptr; }
+miniBaseGame* createMiniGameFlyBird() { return miniGameFlyBird::create(); }

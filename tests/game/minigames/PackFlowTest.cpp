@@ -397,9 +397,12 @@ TEST_F(Pack, ASecondGameButtonDuringThePressLaunchesNothingMore) {
 }
 
 TEST_F(Pack, AGameNotBuiltLogsAndLeavesTheSelectorUp) {
+    // A slot without its game, whichever games are built by now.
+    const miniGameCreateFunc built = setMiniGameCreateFunc(2, nullptr);
     ASSERT_TRUE(openPackSelector(game_));
     ASSERT_TRUE(game_.tap("mini_ss_btn_3"));
     game_.step(kPressSeconds);
+    setMiniGameCreateFunc(2, built);
     EXPECT_TRUE(game_.log().contains("miniGameFlyBird (game 2) is not built yet"));
     EXPECT_TRUE(game_.dialogUp("miniGameSelector"));
 }
