@@ -24,6 +24,8 @@ const std::map<std::string, ArtFunction>& table() {
         registerMiniGameArt(built);
         registerMiniJewelsArt(built);
         registerMiniHamsterArt(built);
+        registerMiniFindDiffArt(built);
+        registerMiniDartArt(built);
         return built;
     }();
     return kTable;

@@ -23,5 +23,8 @@ void registerMiniGameArt(ArtTable& table);
 // Mini-games: jewels and whack-a-hamster.
 void registerMiniJewelsArt(ArtTable& table);
 void registerMiniHamsterArt(ArtTable& table);
+// Mini-games: find the odd one, darts and air jump.
+void registerMiniFindDiffArt(ArtTable& table);
+void registerMiniDartArt(ArtTable& table);
 
 }  // namespace contentgen
