@@ -26,6 +26,7 @@ const std::map<std::string, ArtFunction>& table() {
         registerMiniHamsterArt(built);
         registerMiniFindDiffArt(built);
         registerMiniDartArt(built);
+        registerMiniAirJumpArt(built);
         return built;
     }();
     return kTable;

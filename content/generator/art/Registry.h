@@ -26,5 +26,6 @@ void registerMiniHamsterArt(ArtTable& table);
 // Mini-games: find the odd one, darts and air jump.
 void registerMiniFindDiffArt(ArtTable& table);
 void registerMiniDartArt(ArtTable& table);
+void registerMiniAirJumpArt(ArtTable& table);
 
 }  // namespace contentgen
