@@ -290,7 +290,8 @@ void miniGameDart::shootOutDart() {
 }
 
 void miniGameDart::onDartHitted() {
-    const int points = getResScore(hitPoint_);
+    // A dart still in the air when the clock runs out lands for nothing: the result is taken.
+    const int points = gameState_ == MINI_GAME_STATE_PLAYING ? getResScore(hitPoint_) : 0;
     if (points > 0) {
         setScore(getScore() + points);
         playGameNumEff(boardLayer_, kNumberZOrder, hitPoint_ + engine::Vec2(0, 30), points, 0);

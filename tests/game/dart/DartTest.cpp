@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/minigames/dart/miniGameDart.h"
 #include "game/minigames/miniGameMath.h"
+#include "game/minigames/miniTimerBar.h"
 #include "game/play/AutoplayMiniGames.h"
 #include "game/play/GameProbe.h"
 #include "tests/gamesupport/HeadlessGame.h"
@@ -122,6 +123,17 @@ TEST_F(Dart, AFingerHeldThroughTheLoadAimsAtOnce) {
     EXPECT_LE(dart->getAimPoint().distance(dart->getBoardCentre()), 157);
     GameProbe::touchUp({320, 300});
     EXPECT_EQ(dart->getDartState(), miniGameDart::DART_THROWN);
+}
+
+TEST_F(Dart, ADartLandingAfterTheClockScoresNothing) {
+    GameProbe::touchDown({320, 300});
+    dart->setGaugeValue(0, true);
+    GameProbe::touchUp({320, 300});
+    const bool scoring = dart->getResScore(dart->getHitPoint()) > 0;
+    dart->getTimerBar()->setCurTime(0.01f);
+    game.step(0.6);
+    EXPECT_EQ(dart->getGameState(), MINI_GAME_STATE_OVER);
+    EXPECT_EQ(dart->getScore(), 0) << (scoring ? "the aim was on the board" : "a miss anyway");
 }
 
 TEST(DartBot, WinsOnTheTrebleTwentyAndLosesOnTheEdge) {
