@@ -15,7 +15,7 @@
 namespace {
 
 // Runs the bot against the headless game, one frame per advance, for at most `seconds`.
-std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 1200) {
+std::vector<std::string> play(gametest::HeadlessGame& game, Autoplay& bot, double seconds = 3600) {
     std::vector<std::string> lines;
     bot.setEcho([&lines](const std::string& line) { lines.push_back(line); });
     for (int frame = 0; frame < seconds * 60 && bot.advance(); ++frame)

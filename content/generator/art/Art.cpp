@@ -30,6 +30,9 @@ const std::map<std::string, ArtFunction>& table() {
         registerAdsArt(built);
         registerMiniFlyBirdArt(built);
         registerMiniFishingArt(built);
+        registerMiniFindDiffArt(built);
+        registerMiniDartArt(built);
+        registerMiniAirJumpArt(built);
         return built;
     }();
     return kTable;

@@ -28,5 +28,9 @@ void registerAdsArt(ArtTable& table);
 // Mini-games: flying bird and fishing.
 void registerMiniFlyBirdArt(ArtTable& table);
 void registerMiniFishingArt(ArtTable& table);
+// Mini-games: find the odd one, darts and air jump.
+void registerMiniFindDiffArt(ArtTable& table);
+void registerMiniDartArt(ArtTable& table);
+void registerMiniAirJumpArt(ArtTable& table);
 
 }  // namespace contentgen

@@ -1,4 +1,4 @@
+#include "game/minigames/airjump/miniGameAirJump.h"
 #include "game/minigames/miniGameTable.h"
 
-// The pack's way into this game: nullptr until the game is built (the pack logs that).
-miniBaseGame* createMiniGameAirJump() { return nullptr; }
+miniBaseGame* createMiniGameAirJump() { return miniGameAirJump::create(); }

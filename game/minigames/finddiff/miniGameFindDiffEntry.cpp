@@ -1,4 +1,4 @@
+#include "game/minigames/finddiff/miniGameFindDiff.h"
 #include "game/minigames/miniGameTable.h"
 
-// The pack's way into this game: nullptr until the game is built (the pack logs that).
-miniBaseGame* createMiniGameFindDiff() { return nullptr; }
+miniBaseGame* createMiniGameFindDiff() { return miniGameFindDiff::create(); }
