@@ -1,5 +1,7 @@
 #include "game/minigames/miniGameScreens.h"
 
+#include <cstdio>
+
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -8,6 +10,12 @@
 #include "game/minigames/miniGameShared.h"
 
 namespace minigamescreens {
+
+std::string numbered(const char* format, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
 
 engine::Size playSize() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();

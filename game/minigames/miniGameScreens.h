@@ -15,6 +15,9 @@ class Sprite;
 
 namespace minigamescreens {
 
+// `format` (one "%d") with `n` filled in: "MiniGames/mini_ss_btn_%d.png", 3.
+std::string numbered(const char* format, int n);
+
 // The play area: the window at the pack's game scale.
 engine::Size playSize();
 

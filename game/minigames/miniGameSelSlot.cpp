@@ -20,12 +20,6 @@ namespace {
 constexpr float kAcceleration = 1000;  // reel units per second, each second
 constexpr float kCrawlSpeed = 100;     // the speed the reel stops at
 
-std::string numbered(const char* format, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
 }  // namespace
 
 miniGameSelSlot* miniGameSelSlot::create() { return createWith(new miniGameSelSlot()); }
@@ -51,13 +45,13 @@ bool miniGameSelSlot::init() {
     reel_->setPosition(0, 0);
     clipper_->addChild(reel_);
     for (int i = 0; i < kMiniGameCount; ++i) {
-        engine::Sprite* icon = engine::Sprite::create(numbered("MiniGames/mini_ss_btn_%d.png", i + 1));
+        engine::Sprite* icon = engine::Sprite::create(minigamescreens::numbered("MiniGames/mini_ss_btn_%d.png", i + 1));
         if (!icon)
             return false;
         icon->setScale(2.0f);
         icon->setPositionX(kWindowWidth / 2);
         icon->setTag(i);
-        if (engine::Sprite* title = engine::Sprite::create(pack->getResNameML(numbered("MiniGames/mini_ss_btn_%d_title", i + 1)))) {
+        if (engine::Sprite* title = engine::Sprite::create(pack->getResNameML(minigamescreens::numbered("MiniGames/mini_ss_btn_%d_title", i + 1)))) {
             title->setAnchorPoint({0.5f, 0});
             title->setPosition(icon->getContentSize().width / 2, 10);
             icon->addChild(title);

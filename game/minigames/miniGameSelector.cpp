@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string numbered(const char* format, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
 }  // namespace
 
 miniGameSelector* miniGameSelector::create() { return createWith(new miniGameSelector()); }
@@ -37,17 +31,17 @@ bool miniGameSelector::init() {
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(0, 0);
     for (int n = 1; n <= kMiniGameCount; ++n) {
-        const std::string image = numbered("MiniGames/mini_ss_btn_%d.png", n);
+        const std::string image = minigamescreens::numbered("MiniGames/mini_ss_btn_%d.png", n);
         engine::MenuItemImage* button = minigamescreens::makeButton(
             image, image, [this](engine::MenuItemImage* sender) { menuSelGameCallback(sender); });
         if (!button)
             continue;
         button->setTag(n - 1);
-        button->setName(numbered("mini_ss_btn_%d", n));
+        button->setName(minigamescreens::numbered("mini_ss_btn_%d", n));
         const float x = panel.width / 2 + (n % 2 == 1 ? -106.0f : 106.0f) - 7;
         const float y = 622.0f - 158.0f * static_cast<float>((n - 1) / 2);
         button->setPosition(x, y);
-        if (engine::Sprite* title = engine::Sprite::create(pack->getResNameML(numbered("MiniGames/mini_ss_btn_%d_title", n)))) {
+        if (engine::Sprite* title = engine::Sprite::create(pack->getResNameML(minigamescreens::numbered("MiniGames/mini_ss_btn_%d_title", n)))) {
             title->setPosition(button->getContentSize().width / 2, -8);
             button->addChild(title);
         }
