@@ -92,7 +92,7 @@ void BM_MagnifierFrameRendered(benchmark::State& state) {
             state.ResumeTiming();
         }
         engine::Director::getInstance()->mainLoop(kFrame);
-        context->swap();
+        bench::finishFrame(*context);
     }
 }
 BENCHMARK(BM_MagnifierFrameRendered)->Unit(benchmark::kMillisecond);
@@ -113,7 +113,7 @@ void BM_MicroscopeFrameRendered(benchmark::State& state) {
     frames(2);
     for (auto _ : state) {
         engine::Director::getInstance()->mainLoop(kFrame);
-        context->swap();
+        bench::finishFrame(*context);
     }
 }
 BENCHMARK(BM_MicroscopeFrameRendered)->Unit(benchmark::kMillisecond);

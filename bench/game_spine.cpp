@@ -83,7 +83,7 @@ void BM_IdleMenuFrameRendered(benchmark::State& state) {
     frames(60 * 8);
     for (auto _ : state) {
         engine::Director::getInstance()->mainLoop(kFrame);
-        context->swap();
+        bench::finishFrame(*context);
     }
     shutDown();
 }

@@ -131,7 +131,7 @@ void BM_KrakoutBusiestFrameRendered(benchmark::State& state) {
         state.SkipWithError("no headless GLES2 context on this machine");
         return;
     }
-    busiestFrames(state, renderer.get(), [&context] { context->swap(); });
+    busiestFrames(state, renderer.get(), [&context] { bench::finishFrame(*context); });
 }
 BENCHMARK(BM_KrakoutBusiestFrameRendered)->Unit(benchmark::kMillisecond);
 
@@ -173,7 +173,7 @@ void BM_KrakoutGameByBotRendered(benchmark::State& state) {
         state.SkipWithError("no headless GLES2 context on this machine");
         return;
     }
-    playBotGames(state, renderer.get(), [&context] { context->swap(); });
+    playBotGames(state, renderer.get(), [&context] { bench::finishFrame(*context); });
 }
 BENCHMARK(BM_KrakoutGameByBotRendered)->Unit(benchmark::kMillisecond)->Iterations(1);
 

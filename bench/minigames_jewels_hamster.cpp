@@ -137,7 +137,7 @@ void playWhole(benchmark::State& state, int index, engine::Renderer* renderer, e
             }
             engine::Director::getInstance()->mainLoop(kFrame);
             if (context)
-                context->swap();
+                bench::finishFrame(*context);
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
@@ -191,7 +191,7 @@ void restingFrameRendered(benchmark::State& state, int index) {
     frames(60 * 3);
     for (auto _ : state) {
         engine::Director::getInstance()->mainLoop(kFrame);
-        context->swap();
+        bench::finishFrame(*context);
     }
     shutDown();
 }

@@ -107,7 +107,7 @@ void BM_ResultFrameRendered(benchmark::State& state) {
     director->pause();  // and held there: every frame draws the same picture
     for (auto _ : state) {
         director->mainLoop(kFrame);
-        context->swap();
+        bench::finishFrame(*context);
     }
     director->resume();
     state.counters["stickers"] = static_cast<double>(result->getStickerCount());

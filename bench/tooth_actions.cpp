@@ -147,7 +147,7 @@ void BM_HammerLightningFrameRendered(benchmark::State& state) {
             }
         }
         engine::Director::getInstance()->mainLoop(kFrame);
-        context->swap();
+        bench::finishFrame(*context);
         --left;
     }
 }

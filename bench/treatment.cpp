@@ -1,4 +1,4 @@
-// The treatment scene: one drawn frame of the lit mouth with all its teeth and the prop bar
+// The treatment scene: one drawn and finished frame of the lit mouth with all its teeth and the prop bar
 // (GLES2 on a headless context when the machine can make one), one frame of logic while a
 // prop is dragged over the face (hit tests on every move, eyes, pulse, face animation), and
 // the switch into the scene.
@@ -82,13 +82,17 @@ void BM_TreatmentFrameRendered(benchmark::State& state) {
         state.SkipWithError("the treatment scene did not come up");
         return;
     }
+    // 0: every submission drawn as given, the reference; 1: the renderer drawing less.
+    renderer->setDrawLess(state.range(0) != 0);
     for (auto _ : state) {
         engine::Director::getInstance()->mainLoop(kFrame);
-        context->swap();
+        bench::finishFrame(*context);
     }
-    state.SetLabel(lit.label());
+    state.counters["draws"] = static_cast<double>(renderer->getDrawCalls());
+    state.counters["quads"] = static_cast<double>(renderer->getQuadCount());
+    state.SetLabel(std::string(lit.label()) + (state.range(0) ? ", drawing less" : ", all as given"));
 }
-BENCHMARK(BM_TreatmentFrameRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreatmentFrameRendered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TreatmentDragFrameLogic(benchmark::State& state) {
     LitScene lit(nullptr);

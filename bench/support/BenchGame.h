@@ -6,7 +6,10 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/gles2/GlesContext.h"
 #include "game/app/GameApp.h"
+
+#include <GLES2/gl2.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +30,14 @@ inline const std::string& dataDir() {
 inline void frames(int count) {
     for (int i = 0; i < count; ++i)
         engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+}
+
+// Ends a rendered frame as a display would: the swap, then a wait until the GPU (llvmpipe's
+// threads, or the one pinned core) has finished every pixel of it. Without the wait a headless
+// swap returns at once and a figure shows only the cost of recording the draws.
+inline void finishFrame(engine::GlesContext& context) {
+    context.swap();
+    glFinish();
 }
 
 // `renderer` may be nullptr for logic-only figures (then nothing is drawn).

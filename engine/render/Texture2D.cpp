@@ -20,16 +20,20 @@ inline std::uint8_t scaleByAlpha(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
 }
 
-void premultiply(std::vector<std::uint8_t>& rgba) {
+// True when every pixel is opaque: the pass reads each alpha anyway, so knowing costs nothing.
+bool premultiply(std::vector<std::uint8_t>& rgba) {
     // No branch per pixel, so the compiler can do several pixels at once.
     std::uint8_t* p = rgba.data();
     const std::size_t count = rgba.size() / 4;
+    unsigned all = 255;
     for (std::size_t i = 0; i < count; ++i, p += 4) {
         const unsigned a = p[3];
+        all &= a;
         p[0] = scaleByAlpha(p[0], a);
         p[1] = scaleByAlpha(p[1], a);
         p[2] = scaleByAlpha(p[2], a);
     }
+    return all == 255;
 }
 }  // namespace
 
@@ -47,7 +51,7 @@ Texture2D* Texture2D::createWithPixels(std::vector<std::uint8_t> straightRgba, i
         return nullptr;
     }
     auto* texture = new Texture2D();
-    premultiply(straightRgba);
+    texture->opaque_ = premultiply(straightRgba);
     texture->pixels_ = std::move(straightRgba);
     texture->pixelsWide_ = pixelsWide;
     texture->pixelsHigh_ = pixelsHigh;
@@ -111,7 +115,7 @@ static Texture2D::DecodedImage decodeSurface(Texture2D::DecodedImage image, SDL_
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    premultiply(pixels);
+    image.opaque = premultiply(pixels);
     image.pixelsWide = wide;
     image.pixelsHigh = high;
     return image;
@@ -128,6 +132,7 @@ Texture2D* Texture2D::createWithDecodedImage(DecodedImage image) {
     }
     auto* texture = new Texture2D();
     texture->pixels_ = std::move(image.premultipliedRgba);
+    texture->opaque_ = image.opaque;
     texture->pixelsWide_ = image.pixelsWide;
     texture->pixelsHigh_ = image.pixelsHigh;
     texture->contentScale_ = defaultContentScale;

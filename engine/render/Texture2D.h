@@ -26,6 +26,7 @@ public:
         std::string path;
         std::vector<std::uint8_t> premultipliedRgba;
         int pixelsWide = 0, pixelsHigh = 0;
+        bool opaque = false;  // no pixel's alpha below 255
         std::string error;
     };
     // The slow half of createWithImageFile, safe on any thread (it touches no engine state):
@@ -49,6 +50,8 @@ public:
     Size getContentSize() const;
     float getContentScale() const { return contentScale_; }
     bool hasPremultipliedAlpha() const { return true; }
+    // No pixel's alpha is below 255 (known at load), so renderers may draw it without blending.
+    bool isOpaque() const { return opaque_; }
     // The file it was decoded from ("" when made from pixels).
     const std::string& getPath() const { return path_; }
 
@@ -83,6 +86,7 @@ private:
     std::string path_;
     unsigned gpuName_ = 0;
     bool antiAlias_ = true;
+    bool opaque_ = false;
     bool samplingDirty_ = false;
 };
 

@@ -421,6 +421,28 @@ void GlesRenderer::noteTint(const Vertex* vertices, std::size_t count) {
     }
 }
 
+// A premultiplied source at zero alpha adds nothing under either blend; an unblended one or a
+// mask being written still changes pixels, so those are always drawn.
+bool GlesRenderer::showsNothing(BlendMode blend, const Vertex* vertices, std::size_t count) const {
+    if (!drawLess_ || writingMask_ || blend == BlendMode::Opaque)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (vertices[i].color.a != 0)
+            return false;
+    return true;
+}
+
+// Blending an opaque texel under an opaque vertex gives the texel: skip reading the frame.
+BlendMode GlesRenderer::effectiveBlend(Texture2D* texture, BlendMode blend, const Vertex* vertices,
+                                       std::size_t count) const {
+    if (!drawLess_ || blend != BlendMode::Alpha || writingMask_ || !texture || !texture->isOpaque())
+        return blend;
+    for (std::size_t i = 0; i < count; ++i)
+        if (vertices[i].color.a != 255)
+            return blend;
+    return BlendMode::Opaque;
+}
+
 // Starts a new batch when the state differs or the vertices would not fit 16-bit indices.
 bool GlesRenderer::reserve(Texture2D* texture, BlendMode blend, std::size_t vertexCount, float alphaThreshold) {
     if (!inFrame_)
@@ -439,6 +461,32 @@ void GlesRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* qu
     if (!quads)
         return;
     const float threshold = writingMask_ && maskThreshold_ < 1 ? maskThreshold_ : -1;
+    if (drawLess_) {
+        // Quad by quad, so a run of invisible ones in a batch (a faded row) costs nothing.
+        const BlendMode given = blend;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= count; ++i) {
+            const bool hidden = i < count && showsNothing(given, &quads[i].tl, 4);
+            if (i < count && !hidden)
+                continue;
+            for (std::size_t j = start; j < i;) {
+                // Runs of one blend after the opaque test, drawn as submitted otherwise.
+                const BlendMode b = effectiveBlend(texture, given, &quads[j].tl, 4);
+                std::size_t k = j + 1;
+                while (k < i && effectiveBlend(texture, given, &quads[k].tl, 4) == b)
+                    ++k;
+                appendQuads(texture, b, quads + j, k - j, threshold);
+                j = k;
+            }
+            start = i + 1;
+        }
+        return;
+    }
+    appendQuads(texture, blend, quads, count, threshold);
+}
+
+void GlesRenderer::appendQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count,
+                               float threshold) {
     while (count > 0) {
         const std::size_t chunk = std::min(count, kMaxVertices / 4);
         if (!reserve(texture, blend, chunk * 4, threshold))
@@ -476,6 +524,9 @@ void GlesRenderer::drawTriangles(Texture2D* texture, BlendMode blend, const Vert
             return;
         }
     const float threshold = writingMask_ && maskThreshold_ < 1 ? maskThreshold_ : -1;
+    if (showsNothing(blend, vertices, vertexCount))
+        return;
+    blend = effectiveBlend(texture, blend, vertices, vertexCount);
     if (!reserve(texture, blend, vertexCount, threshold))
         return;
     const auto base = static_cast<std::uint16_t>(vertices_.size());

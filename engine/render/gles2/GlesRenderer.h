@@ -34,6 +34,12 @@ public:
 
     void setClearColor(const Color4F& color) { clearColor_ = color; }
 
+    // Drawing less (on by default): quads and triangles that show nothing (every vertex at zero
+    // alpha, outside a mask) are dropped, and opaque textures under opaque vertices are drawn
+    // without blending. Off draws every submission as given; tests compare the two pictures.
+    void setDrawLess(bool on) { drawLess_ = on; }
+    bool isDrawingLess() const { return drawLess_; }
+
     // Writes the next drawn frame to `path` (PNG for .png, JPEG for .jpg/.jpeg, by extension,
     // case-insensitive) at the end of that frame, then calls back with (success, path) on the
     // main thread. An unknown extension or a failed write calls back with false after a log line.
@@ -56,7 +62,10 @@ private:
     void applyBlend(BlendMode blend);
     void applyStencilTest();
     bool reserve(Texture2D* texture, BlendMode blend, std::size_t vertexCount, float alphaThreshold);
+    void appendQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count, float threshold);
     void noteTint(const Vertex* vertices, std::size_t count);
+    BlendMode effectiveBlend(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t count) const;
+    bool showsNothing(BlendMode blend, const Vertex* vertices, std::size_t count) const;
     void finishCaptures();
 
     struct Gl;  // GL object names
@@ -83,6 +92,7 @@ private:
     Size visible_{640, 960};
     bool inFrame_ = false;
     std::size_t drawCalls_ = 0, quads_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;
+    bool drawLess_ = true;
 
     struct Capture {
         std::string path;
