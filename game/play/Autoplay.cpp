@@ -79,6 +79,10 @@ bool Autoplay::advance() {
     }
     while (!finished()) {
         Step& step = steps_[next_];
+        if (action_ == 0 && actionStart_ < 0 && !passedOver_ && step.only && !step.only()) {
+            passedOver_ = true;
+            action_ = step.actions.size();
+        }
         if (action_ >= step.actions.size()) {
             finishStep();
             if (skipFrame_)
@@ -107,9 +111,11 @@ void Autoplay::finishStep() {
     char number[16];
     std::snprintf(number, sizeof number, "%02zu", next_ + 1);
     std::string text = "autoplay " + std::string(number) + "/" + std::to_string(steps_.size()) + " " + step.name;
-    if (!line_.empty())
+    if (passedOver_)
+        text += ": passed over";
+    else if (!line_.empty())
         text += ": " + line_;
-    if (shot_ && step.picture) {
+    if (shot_ && step.picture && !passedOver_) {
         const std::string file = shotFolder_ + number + "-" + step.name + ".png";
         std::string why;
         if (shot_(file, &why)) {
@@ -122,6 +128,7 @@ void Autoplay::finishStep() {
     echo(text);
     line_.clear();
     lastRemark_.clear();
+    passedOver_ = false;
     ++next_;
     action_ = 0;
     actionStart_ = -1;

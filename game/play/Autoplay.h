@@ -27,6 +27,9 @@ public:
         std::string name;  // short and file-name safe: "menu", "music-off"
         std::vector<Action> actions;
         bool picture = true;  // a picture once the step is done (when pictures are taken)
+        // When set and false as the step comes up, the step is passed over: its line says so,
+        // and it takes no picture (a second try of something that already worked).
+        std::function<bool()> only = nullptr;
     };
 
     // Takes a picture of the next frame into `file`; false with a reason when it cannot.
@@ -86,7 +89,8 @@ private:
     std::size_t next_ = 0;      // the running step
     std::size_t action_ = 0;    // its running action
     double actionStart_ = -1;   // game time the running action was first polled; < 0 not yet
-    bool skipFrame_ = false;    // a picture was asked for: let that frame be drawn first
+    bool skipFrame_ = false;
+    bool passedOver_ = false;  // the running step's `only` said no    // a picture was asked for: let that frame be drawn first
     std::string line_;          // remarks of the running step
     std::string lastRemark_;
     std::string failure_;

@@ -91,7 +91,7 @@ void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vect
     // Every step of a later try runs only while no earlier one has won.
     auto active = [tries] { return !tries || !tries->won; };
     auto push = [&steps, active](std::string stepName, std::vector<Action> actions, bool picture = true) {
-        steps.push_back({std::move(stepName), {when(active, std::move(actions), "")}, picture});
+        steps.push_back({std::move(stepName), std::move(actions), picture, active});
     };
     push(name + "-ready", {Autoplay::tap("Button_Mini"), expectFront("miniGameSelector"), Autoplay::wait(0.4),
                            tapPack("mini_ss_btn_" + std::to_string(index + 1)), expectFront(game, 2), Autoplay::wait(0.5),
@@ -134,38 +134,33 @@ void addGameRound(std::vector<Step>& steps, int index, bool won, const std::vect
     push(name, actions);
     if (won) {
         // A lost try closes the pack for the next one.
-        steps.push_back({name + "-again",
-                         {when([tries] { return tries && !tries->thisWon && !tries->won; },
-                               {okUntilClosed(), Autoplay::wait(0.5)}, "")},
-                         false});
+        steps.push_back({name + "-again", {okUntilClosed(), Autoplay::wait(0.5)}, false,
+                         [tries] { return tries && !tries->thisWon && !tries->won; }});
         auto before = std::make_shared<int>(0);
         auto thisWon = [tries] { return !tries || tries->thisWon; };
         steps.push_back({name + "-prize",
-                         {when(thisWon,
-                               {remark([before] {
-                                    *before = gold();
-                                    return "gold " + std::to_string(*before);
-                                }),
-                                Autoplay::waitUntil([] { return gameOverScreen() && gameOverScreen()->isOkEnabled(); },
-                                                    "enabling OK after the prize", 5),
-                                Autoplay::wait(0.5)},
-                               "")}});
+                         {remark([before] {
+                              *before = gold();
+                              return "gold " + std::to_string(*before);
+                          }),
+                          Autoplay::waitUntil([] { return gameOverScreen() && gameOverScreen()->isOkEnabled(); },
+                                              "enabling OK after the prize", 5),
+                          Autoplay::wait(0.5)},
+                         true, thisWon});
         steps.push_back({name + "-paid",
-                         {when(thisWon,
-                               {okUntilClosed(), Autoplay::wait(0.3),
-                                Autoplay::check([before, tries](Autoplay& bot, std::string& why) {
-                                    if (tries)
-                                        tries->thisWon = false;  // paid: the later tries are skipped
-                                    bot.say("gold " + std::to_string(gold()));
-                                    if (gold() != *before + 1)
-                                        why = "a won game paid " + std::to_string(gold() - *before) + " gold, not 1";
-                                    return gold() == *before + 1;
-                                }),
-                                Autoplay::wait(3.2)},
-                               "")},
-                         false});
+                         {okUntilClosed(), Autoplay::wait(0.3),
+                          Autoplay::check([before, tries](Autoplay& bot, std::string& why) {
+                              if (tries)
+                                  tries->thisWon = false;  // paid: the later tries are passed over
+                              bot.say("gold " + std::to_string(gold()));
+                              if (gold() != *before + 1)
+                                  why = "a won game paid " + std::to_string(gold() - *before) + " gold, not 1";
+                              return gold() == *before + 1;
+                          }),
+                          Autoplay::wait(3.2)},
+                         false, thisWon});
     } else {
-        steps.push_back({name + "-closed", {when(active, {okUntilClosed(), Autoplay::wait(0.5)}, "")}, false});
+        steps.push_back({name + "-closed", {okUntilClosed(), Autoplay::wait(0.5)}, false, active});
     }
 }
 
