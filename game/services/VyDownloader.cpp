@@ -183,6 +183,11 @@ void VyDownloader::checkTimeOutList(float dt) {
             break;
         }
     }
-    if (overdue && overdue->callback_)
+    if (!overdue)
+        return;
+    // Without its query: a request's query may carry the device id.
+    const std::string url = overdue->url_.substr(0, overdue->url_.find('?'));
+    engine::log("VyDownloader: %s timed out after %.0f s", url.c_str(), overdue->timeout_);
+    if (overdue->callback_)
         overdue->callback_(kVyResultTimedOut, "");
 }

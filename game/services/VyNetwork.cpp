@@ -1,5 +1,6 @@
 #include "game/services/VyNetwork.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/RetainVector.h"
 #include "engine/base/Retained.h"
 #include "engine/net/HttpClient.h"
@@ -123,6 +124,11 @@ void VyNetwork::checkTimeOutList(float dt) {
         }
     }
     // Called outside the mutex: a time-out handler that retries must not deadlock.
-    if (overdue && overdue->callback_)
+    if (!overdue)
+        return;
+    // Without its query: a request's query may carry the device id.
+    const std::string url = overdue->url_.substr(0, overdue->url_.find('?'));
+    engine::log("VyNetwork: %s timed out after %.0f s", url.c_str(), overdue->timeout_);
+    if (overdue->callback_)
         overdue->callback_(kVyResultTimedOut, "");
 }

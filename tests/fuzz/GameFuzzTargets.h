@@ -1,7 +1,8 @@
 #pragma once
 
 // One input of each fuzz target of the game's own files: text tables, treatment data, app
-// configuration, promoted apps, the update's version file, the desktop host's settings and
+// configuration, promoted apps and their icons, mini-game levels, house ad settings and cache,
+// the update's version file, the desktop host's settings and
 // scripts. The libFuzzer programs and the regression test of the normal suite
 // (tests/game/fuzz/GameFuzzRegressionTest.cpp) both call these, so a kept input is fed to exactly
 // the code that failed. Each reader is the game's own, fed the bytes as the file it reads;
@@ -11,9 +12,13 @@
 #include "engine/base/Ref.h"
 #include "engine/net/AssetsManager.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
 #include "game/data/PublicData.h"
 #include "game/data/TRTeethData.h"
+#include "game/minigames/miniGameDatas.h"
 #include "game/play/ScriptRunner.h"
+#include "game/services/PromoteIcon.h"
+#include "game/services/VyAdsControl.h"
 #include "game/services/VyBaseManagement.h"
 #include "game/text/LocaLanguage.h"
 #include "host/desktop/DesktopHost.h"
@@ -130,6 +135,60 @@ inline void script(const std::uint8_t* data, std::size_t size) {
     ScriptRunner runner;
     std::string error;
     (void)runner.load(text, &error);
+}
+
+// The level data through each of its three readers, over the same bytes.
+inline void miniGameData(const std::uint8_t* data, std::size_t size) {
+    asFile(data, size, kMiniGameDataFile);
+    engine::RetainVector<miniObjPosGroupInfo> airJump;
+    engine::RetainVector<miniObjDiffGroupInfo> findDiff;
+    engine::RetainVector<miniObjFishingInfo> fishing;
+    getAirJumpPosDatas(airJump);
+    getFindDiffGameDatas(findDiff);
+    getFishingGameDatas(fishing);
+}
+
+// The house ad settings, then a draw in every culture and the request of every size.
+inline void adSettings(const std::uint8_t* data, std::size_t size) {
+    (void)scratchDir();
+    VyAdsControl* ads = VyAdsControl::getInstance();
+    ads->resetForTests();
+    if (!ads->parseSettings(asString(data, size), VyAdsControl::kSettingsFile))
+        return;
+    for (const VyAdsCulture* culture : ads->getCultures())
+        for (double u : {0.0, 0.5, 0.999999})
+            (void)VyAdsControl::drawEntry(*culture, u);
+    for (const AdTypeDesc* type : ads->getAdTypes())
+        for (const VyAdsSize* adSize : type->sizes) {
+            (void)ads->bannerRequestURL(type->server, *adSize);
+            (void)ads->fullScreenRequestURL(type->server, *adSize);
+        }
+    for (const VyAdsSize* adSize : ads->getFullScreenSizes())
+        (void)ads->fullScreenRequestURL("", *adSize);
+}
+
+// The image cache index as a launch finds it: loaded and pruned, with no network; then the
+// cache file name made from the bytes taken as an image link.
+inline void adCache(const std::uint8_t* data, std::size_t size) {
+    asFile(data, size, VyAdsControl::kCacheFile);
+    VyAdsControl* ads = VyAdsControl::getInstance();
+    ads->setSettingsURL("");
+    ads->setNetworkEnabled(false);
+    ads->initAdControl(nullptr, false);
+    for (const VyAdsAdStorageInfo* info : ads->getCache())
+        (void)VyAdsControl::imageFileName(info->imageUrl);
+    (void)VyAdsControl::imageFileName(asString(data, size));
+    ads->resetForTests();
+}
+
+// One promoted-app icon: Base64, inflated, decoded as a picture (no texture: no GL here).
+inline void promoteIcon(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> compressed, picture;
+    if (!promoteicon::decodeBase64(asString(data, size), compressed))
+        return;
+    if (!promoteicon::inflateBounded(compressed, promoteicon::kMaxIconBytes, picture))
+        return;
+    (void)engine::Texture2D::decodeImageData("icon", picture.data(), picture.size());
 }
 
 }  // namespace gamefuzz

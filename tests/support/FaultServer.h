@@ -139,6 +139,8 @@ private:
         {
             std::lock_guard lock(mutex_);
             auto found = routes_.find(path);
+            if (found == routes_.end())  // a route set without a query answers every query
+                found = routes_.find(path.substr(0, path.find('?')));
             if (found != routes_.end())
                 route = found->second;
         }

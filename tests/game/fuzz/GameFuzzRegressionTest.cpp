@@ -16,7 +16,9 @@ const Target kTargets[] = {
     {"text_tables", gamefuzz::textTables},     {"treatment_data", gamefuzz::treatmentData},
     {"app_config", gamefuzz::appConfig},       {"promote_data", gamefuzz::promoteData},
     {"version_file", gamefuzz::versionFile},   {"host_settings", gamefuzz::hostSettings},
-    {"script", gamefuzz::script},
+    {"script", gamefuzz::script},             {"mini_game_data", gamefuzz::miniGameData},
+    {"ad_settings", gamefuzz::adSettings},     {"ad_cache", gamefuzz::adCache},
+    {"promote_icon", gamefuzz::promoteIcon},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }

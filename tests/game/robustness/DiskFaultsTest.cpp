@@ -1,4 +1,5 @@
-// The disk letting the game down: a damaged progress store, a disk that fills up. Each case
+// The disk letting the game down: a damaged progress store, a disk that fills up, a writable
+// directory the game may not write. Each case
 // runs the real game; what it reported written survives, a damaged store is moved aside (never
 // deleted), and the game plays on.
 #include "engine/platform/KeyValueStore.h"
@@ -12,6 +13,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +191,81 @@ TEST(FullDisk, AKeptChangeLandsWhenSpaceComesBack) {
     EXPECT_FALSE(store().hasPendingWrites());
     game.restart();
     EXPECT_EQ(store().getStringForKey("Note").size(), 200000u);
+}
+
+// Reads a child's report of `size` bytes, then reaps it; false when it died before reporting.
+bool childReport(int readFd, pid_t child, char* report, std::size_t size) {
+    const bool complete = ::read(readFd, report, size) == static_cast<ssize_t>(size);
+    ::close(readFd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return complete;
+}
+
+// A writable directory the game may read but not write. Root ignores file modes, so the child
+// that plays drops to an unprivileged user first; when it cannot, the case is skipped. The game
+// launches and plays; a change it cannot write is reported not done; the store is not taken for
+// damaged (nothing is moved aside); what was written before is there once the folder is writable.
+TEST(ReadOnlyWritableDirectory, TheGamePlaysOnReportsChangesNotDoneAndLosesNothing) {
+    HeadlessGame game;
+    game.step(1);
+    ASSERT_TRUE(store().setIntegerForKey("Gold", 77));
+    ASSERT_TRUE(store().flush());
+    const fs::path dir = game.dataDir();
+    // The folders above must let the unprivileged user through.
+    for (fs::path up = dir.parent_path(); !up.empty() && up != up.root_path(); up = up.parent_path())
+        if ((fs::status(up).permissions() & fs::perms::others_exec) == fs::perms::none)
+            GTEST_SKIP() << up << " is closed to other users";
+    auto setModes = [&dir](bool writable) {
+        fs::permissions(dir, writable ? fs::perms::owner_all : fs::perms(0555));
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (entry.is_directory())
+                fs::permissions(entry.path(), writable ? fs::perms::owner_all : fs::perms(0555));
+            else
+                fs::permissions(entry.path(), writable ? fs::perms(0644) : fs::perms(0444));
+        }
+    };
+    setModes(false);
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::alarm(60);  // a hang fails the case instead of holding the suite
+        char report[6] = {'s', '0', '0', '0', '0', '0'};
+        const bool dropped = ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+        if (dropped && ::access(dir.c_str(), W_OK) != 0) {
+            report[0] = 'r';
+            game.restart();  // launched by the unprivileged user: every file opens as it would
+            game.step(6);
+            report[1] = game.screen() == "UIHead" ? '1' : '0';
+            report[2] = game.key("Gold") == "77" ? '1' : '0';
+            report[3] = store().setIntegerForKey("Gold", 500) ? '1' : '0';
+            game.step(2);
+            report[4] = game.screen() == "UIHead" ? '1' : '0';
+            report[5] = game.log().contains("KeyValueStore: cannot write Gold") ? '1' : '0';
+        }
+        (void)!::write(pipeFds[1], report, sizeof report);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    char report[6] = {};
+    const bool reported = childReport(pipeFds[0], child, report, sizeof report);
+    setModes(true);
+    ASSERT_TRUE(reported) << "the game died or hung in a read-only folder";
+    if (report[0] == 's')
+        GTEST_SKIP() << "cannot run the game as a user the folder refuses";
+    EXPECT_EQ(report[1], '1') << "the game reached the menu";
+    EXPECT_EQ(report[2], '1') << "the stored progress was read";
+    EXPECT_EQ(report[3], '0') << "a change that could not be written was reported done";
+    EXPECT_EQ(report[4], '1') << "the game went on";
+    EXPECT_EQ(report[5], '1') << "a line names the write that failed";
+
+    game.restart();
+    EXPECT_TRUE(movedAside(dir).empty()) << "a store it could not write was taken for damaged";
+    EXPECT_EQ(game.key("Gold"), "77");
 }
 
 }  // namespace
