@@ -140,19 +140,16 @@ bool parseVersionFile(const std::string& text, AssetsVersionOffer& offer) {
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return false;
-    auto version = document.FindMember("version");
-    if (version == document.MemberEnd() || !version->value.IsString() || version->value.GetStringLength() == 0)
+    // Looked up by name rather than by iterator: C++20 finds RapidJSON's iterator comparisons
+    // ambiguous.
+    const rapidjson::Value& root = document;
+    if (!root.HasMember("version") || !root["version"].IsString() || root["version"].GetStringLength() == 0)
         return false;
-    offer.version.assign(version->value.GetString(), version->value.GetStringLength());
-    auto package = document.FindMember("packageUrl");
-    if (package != document.MemberEnd() && package->value.IsString())
-        offer.packageUrl.assign(package->value.GetString(), package->value.GetStringLength());
+    offer.version.assign(root["version"].GetString(), root["version"].GetStringLength());
+    if (root.HasMember("packageUrl") && root["packageUrl"].IsString())
+        offer.packageUrl.assign(root["packageUrl"].GetString(), root["packageUrl"].GetStringLength());
     return true;
 }
-
-namespace {
-
-}  // namespace
 
 // Lets queued events find out whether their manager still exists. Main thread only.
 struct AssetsManager::Channel {

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr const char* kRowTemplate = "Panel_Item";
-constexpr const char* kRowsKey = "UIPromote::rows";
 
 std::string lowerCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -50,6 +50,7 @@ public:
 protected:
     BaseNode();
     ~BaseNode() override;
+    using engine::Node::init;  // the plain one stays callable beside ours
     bool init(engine::Node* root, bool flag);
 
 private:

@@ -24,6 +24,7 @@ public:
     virtual void setState(short state) { state_ = state; }
 
     bool isBomb() const { return objType_ == OBJ_TYPE_BOMB; }
+    using engine::Node::init;  // the plain one stays callable beside ours
     bool init(short type, const engine::Vec2& position);
     void onEatObj();
     void onFinished() { state_ = OBJ_STATE_FINISHED; }
