@@ -39,7 +39,10 @@ function(dentist_test name)
     list(APPEND environment
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      # llvmpipe draws on the test's own thread: the leak checker's stop at exit then never
+      # meets a rasteriser thread half way through its own exit (it crashed so under load).
+      "LP_NUM_THREADS=0")
   endif()
   include(GoogleTest)
   # The gtest names (readable for every parameterised case) are the CTest names: no printed

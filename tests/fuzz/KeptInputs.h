@@ -4,6 +4,8 @@
 // tests/fuzz/corpus/<target>/) to `run`, the same entry the fuzzer drove, each under a trace
 // naming its file. Returns how many were fed. The normal suite's regression tests use it.
 
+#include "engine/base/Ref.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -29,6 +31,7 @@ inline int feedKeptInputs(const std::string& target, void (*run)(const std::uint
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            engine::AutoreleasePool::current().drain();  // what the input made, as a frame's end would
             ++fed;
         }
     }

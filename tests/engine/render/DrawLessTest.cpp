@@ -28,6 +28,7 @@ TEST(TextureOpacity, KnownAtLoadFromEveryPixelsAlpha) {
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->isOpaque(), c.opaque) << c.name;
     }
+    engine::AutoreleasePool::current().drain();  // no director runs here to do it
 }
 
 class DrawLess : public render_test::RenderTest {
