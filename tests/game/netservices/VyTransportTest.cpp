@@ -6,6 +6,9 @@
 namespace netservices_test {
 namespace {
 
+// What "/file" serves: a picture, as far as its first bytes tell.
+const std::string kFileBody = "\x89PNG\r\n\x1a\nfile body";
+
 class VyTransportTest : public ServiceTest {
 protected:
     void SetUp() override {
@@ -23,7 +26,7 @@ protected:
         });
         server.http.Get("/file", [this](const httplib::Request&, httplib::Response& response) {
             count();
-            response.set_content("file body", "application/octet-stream");
+            response.set_content(kFileBody, "application/octet-stream");
         });
         server.http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             count();
@@ -175,7 +178,7 @@ TEST_F(VyTransportTest, DownloadLandsInTheWritableFolder) {
     ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers[0].code, 0);
     EXPECT_EQ(answers[0].data, "target.png");
-    EXPECT_EQ(readFile(writable / "target.png"), "file body");
+    EXPECT_EQ(readFile(writable / "target.png"), kFileBody);
     EXPECT_FALSE(fs::exists(writable / "target.png.tmp"));
 }
 
