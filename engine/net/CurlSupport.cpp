@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -36,6 +37,7 @@ CURLcode addExtraAuthorities(CURL*, void* context, void* file) {
     const char* path = static_cast<const char*>(file);
     if (store && X509_STORE_load_locations(store, path, nullptr) == 1)
         return CURLE_OK;
+    ERR_clear_error();  // the handshake's own errors are what curl reports
     Trust& t = trust();
     std::lock_guard lock(t.mutex);
     if (t.reported.insert(path).second)

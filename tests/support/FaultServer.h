@@ -103,7 +103,7 @@ public:
         tls_ = nullptr;
     }
 
-    // What `path` answers; a path never set answers 404.
+    // What `path` answers; a path never set answers 404. A `type` of "" sends no "Content-Type".
     void set(const std::string& path, Fault fault, std::string body = "", std::string type = "application/octet-stream") {
         std::lock_guard lock(mutex_);
         routes_[path] = {fault, std::move(body), std::move(type)};
@@ -299,7 +299,8 @@ private:
     void answer(Link& fd, const std::string& path, const Route& route) const {
         auto head = [](const std::string& status, const std::string& type, const std::string& length,
                        const std::string& extra = "") {
-            return "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " + length +
+            const std::string typeLine = type.empty() ? "" : "Content-Type: " + type + "\r\n";
+            return "HTTP/1.1 " + status + "\r\n" + typeLine + "Content-Length: " + length +
                    "\r\nConnection: close\r\n" + extra + "\r\n";
         };
         switch (route.fault) {
