@@ -55,6 +55,13 @@ protected:
         relaunchAds();
     }
     // Game time past the requests' time-outs, frame by frame with the network's answers taken.
+    // A refusal of the client's own (trust, protocol) is waited for in real time first: here
+    // game time runs faster than the wall clock, and the registry's time-out must not win.
+    void playThrough(int seconds, const std::string& failingPath) {
+        if (GetParam().reason)
+            until([&] { return failedRequestLogged(failingPath); });
+        playThrough(seconds);
+    }
     void playThrough(int seconds) {
         for (int frame = 0; frame < seconds * 60; ++frame) {
             game_.frames(1);
@@ -84,7 +91,7 @@ TEST_P(HouseAdFaults, TheBannerAndFullScreenRequestsFailCleanlyAndTheNextOnesWor
     bad().set("/bad-ad", GetParam().fault, answer(good().url("/good.png")), "text/xml");
     launchAgainst(bad().url("/bad-ad"));
     ads_->prepareFullScreenAd();
-    playThrough(25);
+    playThrough(25, "/bad-ad");
     EXPECT_TRUE(ads_->getCache().empty());
     EXPECT_FALSE(ads_->isFullScreenReady());
     EXPECT_TRUE(failedRequestLogged("/bad-ad")) << "no line names the failed request";
@@ -100,7 +107,7 @@ TEST_P(HouseAdFaults, AnImageDownloadFailsCleanlyAndTheNextOneWorks) {
     good().set("/bad-image-ad", Fault::Good, answer(bad().url("/bad.png")), "text/xml");
     launchAgainst(good().url("/bad-image-ad"));
     ads_->prepareFullScreenAd();
-    playThrough(35);
+    playThrough(35, "/bad.png");
     EXPECT_TRUE(ads_->getCache().empty());
     EXPECT_FALSE(ads_->isFullScreenReady());
     EXPECT_FALSE(fs::exists(writable(VyAdsControl::imageFileName(bad().url("/bad.png")))));
@@ -118,7 +125,7 @@ TEST_P(HouseAdFaults, TheSettingsDownloadFailsCleanlyAndTheNextOneWorks) {
     const std::string before = bytesOf(writable(VyAdsControl::kSettingsFile));
     ads_->setSettingsURL(bad().url("/bad-settings.xml"));
     relaunchAds();
-    playThrough(35);
+    playThrough(35, "/bad-settings.xml");
     EXPECT_EQ(bytesOf(writable(VyAdsControl::kSettingsFile)), before);
     EXPECT_TRUE(failedRequestLogged("/bad-settings.xml")) << "no line names the failed download";
     ads_->setSettingsURL(good().url("/good-settings.xml"));
