@@ -6,6 +6,8 @@
 // (tests/support/TestCertificates.h), trusted or not. Connections are served on threads of
 // their own and all end when the server stops.
 
+#include "tests/support/TestCertificates.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "tests/support/TestCertificates.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
