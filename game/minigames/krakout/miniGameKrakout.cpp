@@ -154,12 +154,7 @@ void miniGameKrakout::placeField() {
         addChild(stars, 0);
     }
 
-    getTimerBar()->setPosition(55, H - 30);
-    getTargetTitle()->setPosition(20, H - 80);
-    getHighestTitle()->setPosition((W - 30) / 2, H - 80);
-    getScoreLabel()->setAnchorPoint({0, 1});
-    getScoreLabel()->setPosition(20, H - 120);
-    getCloseButton()->setPosition(W - 60, H - 120);
+    placeHud(miniHudLayout::TopBar);
 
     box_ = frameSprite("mini_kk_bgbox_0.png", kBoxSize);
     boxSize_ = box_->getContentSize();
