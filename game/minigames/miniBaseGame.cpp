@@ -155,13 +155,17 @@ void miniBaseGame::placeHud(miniHudLayout layout, bool centreScore) {
     closeButton_->setPosition(W - 60, H - 120);
 }
 
-void miniBaseGame::addSkyBackground(const std::string& groundFile) {
-    const float W = playSize_.width, H = playSize_.height;
-    if (engine::Sprite* ground = engine::Sprite::create(groundFile)) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
+void miniBaseGame::addGround(const std::string& file) {
+    if (engine::Sprite* ground = engine::Sprite::create(file)) {
+        ground->setScaleX(6.5f);  // a narrow strip: stretched across every phone's width
+        ground->setPosition(playSize_.width / 2, playSize_.height / 2);
         addChild(ground, 0);
     }
+}
+
+void miniBaseGame::addSkyBackground(const std::string& groundFile) {
+    const float W = playSize_.width, H = playSize_.height;
+    addGround(groundFile);
     if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
         clouds->setAnchorPoint({0.5f, 1});
         clouds->setPosition(W / 2, H);

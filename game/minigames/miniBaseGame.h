@@ -110,8 +110,10 @@ public:
 
 protected:
     miniBaseGame() = default;
-    // Behind the field (z-order 0): `groundFile` stretched across the play area, clouds along
-    // the top and, upside down, the bottom, and the stars along the top.
+    // Behind the field (z-order 0): the ground picture `file` stretched across the play area.
+    void addGround(const std::string& file);
+    // Behind the field (z-order 0): the ground, clouds along the top and, upside down, the
+    // bottom, and the stars along the top.
     void addSkyBackground(const std::string& groundFile);
     ~miniBaseGame() override;
     void cleanup() override;

@@ -69,11 +69,7 @@ bool miniGameAirJump::init() {
 
     placeHud(miniHudLayout::TopBar);
 
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_01.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
+    addGround("MiniGames/mini_bggrd_01.png");
     if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
         clouds->setAnchorPoint({0.5f, 1});
         clouds->setPosition(W / 2, H);

@@ -49,11 +49,7 @@ bool miniGameFishing::init() {
 
     placeHud(miniHudLayout::TopBar);
 
-    if (engine::Sprite* sky = engine::Sprite::create("MiniGames/mini_bggrd_01.png")) {
-        sky->setScaleX(6.5f);
-        sky->setPosition(W / 2, H / 2);
-        addChild(sky, 0);
-    }
+    addGround("MiniGames/mini_bggrd_01.png");
     if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
         clouds->setAnchorPoint({0.5f, 1});
         clouds->setPosition(W / 2, H);

@@ -48,11 +48,7 @@ bool miniGameFlyBird::init() {
 
     placeHud(miniHudLayout::TopBar);
 
-    if (engine::Sprite* sky = engine::Sprite::create("MiniGames/mini_bggrd_01.png")) {
-        sky->setScaleX(6.5f);
-        sky->setPosition(W / 2, H / 2);
-        addChild(sky, 0);
-    }
+    addGround("MiniGames/mini_bggrd_01.png");
     playLayer_ = engine::Node::create();
     playLayer_->setContentSize(playSize_);
     playLayer_->setAnchorPoint({0, 0});

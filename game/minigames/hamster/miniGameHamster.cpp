@@ -49,11 +49,7 @@ bool miniGameHamster::init() {
 
     placeHud(miniHudLayout::TopBar, true);
 
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_02.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
+    addGround("MiniGames/mini_bggrd_02.png");
     engine::Sprite* wave = engine::Sprite::create();
     if (wave->setSpriteFrame(std::string("mini_hm_bg_wave_0.png"))) {
         wave->setColor({252, 247, 244});

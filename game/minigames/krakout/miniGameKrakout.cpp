@@ -134,11 +134,7 @@ bool miniGameKrakout::init() {
 
 void miniGameKrakout::placeField() {
     const float W = playSize_.width, H = playSize_.height;
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_02.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
+    addGround("MiniGames/mini_bggrd_02.png");
     for (float y : {H - 180, 0.0f}) {
         if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
             clouds->setFlippedY(true);
