@@ -110,13 +110,14 @@ public:
 
 protected:
     miniBaseGame() = default;
+    ~miniBaseGame() override;
+    void cleanup() override;
+
     // Behind the field (z-order 0): the ground picture `file` stretched across the play area.
     void addGround(const std::string& file);
     // Behind the field (z-order 0): the ground, clouds along the top and, upside down, the
     // bottom, and the stars along the top.
     void addSkyBackground(const std::string& groundFile);
-    ~miniBaseGame() override;
-    void cleanup() override;
 
     int score_ = 0;
     int targetScore_ = 0;
