@@ -6,6 +6,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
+#include "game/services/VyAdsAnswer.h"
 #include "game/services/VyAdsFullScreenView.h"
 #include "game/services/VyAdsView.h"
 #include "game/services/VyBaseManagement.h"
@@ -467,35 +468,16 @@ void VyAdsControl::requestBannerAd(const std::string& server, const VyAdsSize& s
                            kRequestTimeout);
 }
 
-namespace {
-
-// "clickurl" and "imageurl" of an answer; false (logged) when it is not XML or has no image.
-bool parseAnswer(const char* body, std::string& clickURL, std::string& imageURL, const char* what) {
-    tinyxml2::XMLDocument document;
-    const std::string text = body ? body : "";
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
-        engine::log("VyAdsControl: the %s answer is not XML", what);
-        return false;
-    }
-    clickURL = childText(document.RootElement(), "clickurl");
-    imageURL = childText(document.RootElement(), "imageurl");
-    if (imageURL.empty()) {
-        engine::log("VyAdsControl: the %s answer has no imageurl", what);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void VyAdsControl::onBannerAnswer(int code, const char* body) {
     std::unique_lock lock(bannerAnswerMutex_);
     bannerRequest_ = false;
     if (code != kVyResultSuccess)
         return;
-    std::string click, image;
-    if (!parseAnswer(body, click, image, "banner"))
+    VyAdsAnswer answer;
+    if (!parseAdAnswer(body ? body : "", answer, "banner"))
         return;
+    const std::string& click = answer.clickURL;
+    const std::string& image = answer.imageURL;
     clickURL_ = click;
     imageURL_ = image;
     lock.unlock();
@@ -667,6 +649,11 @@ void VyAdsControl::pruneCache() {
     }
 }
 
+void VyAdsControl::storeCache() {
+    std::lock_guard lock(cacheMutex_);
+    saveCache();
+}
+
 // Called with the cache mutex held. Written beside the index and renamed over it, so a crash
 // leaves the old index or the new one, never half of one.
 void VyAdsControl::saveCache() {
@@ -740,9 +727,11 @@ void VyAdsControl::onFullScreenAnswer(int code, const char* body) {
     fullScreenRequest_ = false;
     if (code != kVyResultSuccess)
         return;
-    std::string click, image;
-    if (!parseAnswer(body, click, image, "full-screen"))
+    VyAdsAnswer answer;
+    if (!parseAdAnswer(body ? body : "", answer, "full-screen"))
         return;
+    const std::string& click = answer.clickURL;
+    const std::string& image = answer.imageURL;
     fullScreenClickURL_ = click;
     fullScreenImageURL_ = image;
     lock.unlock();
