@@ -90,6 +90,14 @@ bool isCacheFileName(const std::string& name) {
     return extension == ".png" || extension == ".jpg" || extension == ".tif" || extension == ".webp";
 }
 
+// A link as a server writes one: no control characters. XML reads a carriage return back as a
+// line feed, so a link holding one would not match itself once the index is saved and read.
+bool isPlainLink(const std::string& url) {
+    return !url.empty() && std::none_of(url.begin(), url.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
 const char* childText(const tinyxml2::XMLElement* parent, const char* name) {
     const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
     const char* text = child ? child->GetText() : nullptr;
@@ -616,7 +624,7 @@ void VyAdsControl::loadCache() {
              info = info->NextSiblingElement("ad_infos")) {
             const std::string url = childText(info, "img_url");
             const std::string file = childText(info, "img_file");
-            if (url.empty() || !isCacheFileName(file)) {
+            if (!isPlainLink(url) || !isCacheFileName(file)) {
                 engine::log("VyAdsControl: %s: dropped the entry \"%s\"", kCacheFile, file.c_str());
                 continue;
             }
