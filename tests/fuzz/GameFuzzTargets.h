@@ -1,8 +1,8 @@
 #pragma once
 
 // One input of each fuzz target of the game's own files: text tables, treatment data, app
-// configuration, promoted apps and their icons, mini-game levels, house ad settings and cache,
-// the update's version file, the desktop host's settings and
+// configuration, promoted apps and their icons, mini-game levels, house ad settings, cache and
+// answers, the update's version file, the desktop host's settings and
 // scripts. The libFuzzer programs and the regression test of the normal suite
 // (tests/game/fuzz/GameFuzzRegressionTest.cpp) both call these, so a kept input is fed to exactly
 // the code that failed. Each reader is the game's own, fed the bytes as the file it reads;
