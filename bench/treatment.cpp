@@ -143,7 +143,7 @@ void BM_TreatmentSceneBuilt(benchmark::State& state) {
     }
     state.SetLabel(lit.label());
 }
-BENCHMARK(BM_TreatmentSceneBuilt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreatmentSceneBuilt)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The same switch as a player sees it: up to its first frame drawn and finished, with every
 // sheet the frame shows decoded and uploaded. /0 after a screen that shares no sheet
@@ -176,6 +176,6 @@ void BM_TreatmentSceneShown(benchmark::State& state) {
         static_cast<double>(engine::TextureCache::getInstance().getReusableBytes()) / (1 << 20);
     state.SetLabel(std::string(lit.label()) + (state.range(0) ? ", sheets kept aside" : ", all decoded anew"));
 }
-BENCHMARK(BM_TreatmentSceneShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreatmentSceneShown)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
