@@ -6,8 +6,9 @@
 //               per run of equal state;
 // - sdl2:       the same quads through SDL2's renderer, textures uploaded once, same filter.
 // The four take turns in blocks of frames, so a change of the machine's load falls on all of
-// them; each figure is the median of its frames. The closing table gives the medians of the
-// repetitions and the ratios ours / limit and ours / SDL2.
+// them; each figure is the median of its frames, in CPU time of the process (llvmpipe draws in
+// it; the pinned core is shared on a loaded machine) beside the wall time. The closing table
+// gives the medians of the repetitions and the ratios ours / limit and ours / SDL2.
 #include "bench/support/BenchGame.h"
 #include "bench/support/SameQuads.h"
 #include "engine/audio/AudioBackend.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +45,8 @@ const char* const kScreens[] = {
     "krakout-play",
 };
 
-constexpr int kBlock = 8;  // frames of one way before the next takes its turn
+constexpr int kBlock = 8;    // frames of one way before the next takes its turn
+constexpr int kRounds = 12;  // turns of each way in one run
 constexpr double kLongestEntry = 120;
 
 struct Headless {
@@ -83,21 +86,35 @@ double median(std::vector<double> values) {
 }
 
 struct Figures {
-    double ours = 0, oursDraw = 0, limit = 0, sdl2 = 0;  // ms per frame
+    double ours = 0, oursDraw = 0, limit = 0, sdl2 = 0;  // CPU ms per frame
+    double oursWall = 0, limitWall = 0, sdl2Wall = 0;
 };
 std::map<std::string, std::vector<Figures>>& results() {
     static std::map<std::string, std::vector<Figures>> kept;
     return kept;
 }
 
-using Clock = std::chrono::steady_clock;
+// Milliseconds of CPU the whole process spent: on a loaded machine the pinned core is shared,
+// and the wall clock counts the others' turns too. llvmpipe draws in this process.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Times {
+    std::vector<double> wall, cpu;
+};
 
 template <typename Frame>
-void timeBlock(std::vector<double>& into, Frame&& frame) {
+void timeBlock(Times& into, Frame&& frame) {
+    using Clock = std::chrono::steady_clock;
     for (int i = 0; i < kBlock; ++i) {
         const auto start = Clock::now();
+        const double cpuStart = cpuMs();
         frame();
-        into.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        into.cpu.push_back(cpuMs() - cpuStart);
+        into.wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
 }
 
@@ -154,7 +171,7 @@ void BM_SameQuads(benchmark::State& state, const std::string& screen) {
             director->setRenderer(game.renderer());
             return;
         }
-        std::vector<double> ours, oursDraw, limits, sdls;
+        Times ours, oursDraw, limits, sdls;
         for (auto _ : state) {
             timeBlock(ours, [&] {
                 director->mainLoop(gametest::HeadlessGame::kFrame);
@@ -174,14 +191,18 @@ void BM_SameQuads(benchmark::State& state, const std::string& screen) {
                 glFinish();
             });
             gl.context->makeCurrent();
-            state.SetIterationTime(median(std::vector<double>(ours.end() - kBlock, ours.end())) / 1000);
+            state.SetIterationTime(median(std::vector<double>(ours.cpu.end() - kBlock, ours.cpu.end())) / 1000);
         }
-        Figures figures{median(ours), median(oursDraw), median(limits), median(sdls)};
+        Figures figures{median(ours.cpu),  median(oursDraw.cpu), median(limits.cpu), median(sdls.cpu),
+                        median(ours.wall), median(limits.wall),  median(sdls.wall)};
         results()[screen].push_back(figures);
         state.counters["ours_ms"] = figures.ours;
         state.counters["ours_draw_ms"] = figures.oursDraw;
         state.counters["limit_ms"] = figures.limit;
         state.counters["sdl2_ms"] = figures.sdl2;
+        state.counters["ours_wall_ms"] = figures.oursWall;
+        state.counters["limit_wall_ms"] = figures.limitWall;
+        state.counters["sdl2_wall_ms"] = figures.sdl2Wall;
         state.counters["ours/limit"] = figures.limit > 0 ? figures.ours / figures.limit : 0;
         state.counters["ours/sdl2"] = figures.sdl2 > 0 ? figures.ours / figures.sdl2 : 0;
         state.counters["draws"] = static_cast<double>(ourDraws);
@@ -202,26 +223,27 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("BM_SameQuads/") + screen).c_str(), BM_SameQuads, std::string(screen))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+            ->Iterations(kRounds);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nmedian ms per finished frame     ours  ours_draw  limit   sdl2   ours/limit  ours/sdl2\n");
+    std::printf("\nmedian CPU ms per finished frame  ours  ours_draw  limit   sdl2   ours/limit  ours/sdl2"
+                "   (wall: ours  limit  sdl2)\n");
     for (const char* screen : kScreens) {
         const auto found = results().find(screen);
         if (found == results().end())
             continue;
-        std::vector<double> ours, draw, limit, sdl;
-        for (const Figures& f : found->second) {
-            ours.push_back(f.ours);
-            draw.push_back(f.oursDraw);
-            limit.push_back(f.limit);
-            sdl.push_back(f.sdl2);
-        }
-        const double o = median(ours), d = median(draw), l = median(limit), s = median(sdl);
-        std::printf("%-30s %6.2f %8.2f %8.2f %6.2f %10.3f %10.3f\n", screen, o, d, l, s, l > 0 ? o / l : 0,
-                    s > 0 ? o / s : 0);
+        auto of = [&](double Figures::*field) {
+            std::vector<double> values;
+            for (const Figures& f : found->second)
+                values.push_back(f.*field);
+            return median(values);
+        };
+        const double o = of(&Figures::ours), l = of(&Figures::limit), s = of(&Figures::sdl2);
+        std::printf("%-32s %6.2f %8.2f %8.2f %6.2f %10.3f %10.3f   %12.2f %6.2f %6.2f\n", screen, o,
+                    of(&Figures::oursDraw), l, s, l > 0 ? o / l : 0, s > 0 ? o / s : 0, of(&Figures::oursWall),
+                    of(&Figures::limitWall), of(&Figures::sdl2Wall));
     }
     benchmark::Shutdown();
     return 0;
