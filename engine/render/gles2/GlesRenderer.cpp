@@ -262,7 +262,7 @@ void GlesRenderer::beginFrame() {
     drawCalls_ = quads_ = 0;
     vertices_.clear();
     indices_.clear();
-    batches_.clear();
+    batchTexture_ = nullptr;
     stencil_.clear();
     writingMask_ = false;
     if (recording_) {
@@ -385,9 +385,21 @@ void GlesRenderer::applyBlend(BlendMode blend) {
 }
 
 void GlesRenderer::flush() {
-    if (batches_.empty())
+    if (indices_.empty())
         return;
-    // Orphaning the buffers lets the driver keep drawing what it was given before.
+    bindTexture(batchTexture_);
+    applyBlend(batchBlend_);
+    const GLuint program = batchThreshold_ >= 0 ? gl_->alphaTestProgram
+                           : batchTinted_      ? gl_->program
+                                               : gl_->plainProgram;
+    if (program != gl_->currentProgram) {
+        glUseProgram(program);
+        gl_->currentProgram = program;
+    }
+    if (batchThreshold_ >= 0)
+        glUniform1f(gl_->alphaThreshold, batchThreshold_);
+
+    // Orphaning the buffers lets the driver keep drawing the previous batch meanwhile.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint16_t)),
@@ -398,35 +410,20 @@ void GlesRenderer::flush() {
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    for (const Batch& batch : batches_) {
-        bindTexture(batch.texture);
-        applyBlend(batch.blend);
-        const GLuint program = batch.threshold >= 0 ? gl_->alphaTestProgram
-                               : batch.tinted       ? gl_->program
-                                                    : gl_->plainProgram;
-        if (program != gl_->currentProgram) {
-            glUseProgram(program);
-            gl_->currentProgram = program;
-        }
-        if (batch.threshold >= 0)
-            glUniform1f(gl_->alphaThreshold, batch.threshold);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(batch.firstIndex * sizeof(std::uint16_t)));
-        ++drawCalls_;
-    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
     vertices_.clear();
     indices_.clear();
-    batches_.clear();
+    batchTinted_ = false;
 }
 
 void GlesRenderer::noteTint(const Vertex* vertices, std::size_t count) {
-    Batch& batch = batches_.back();
-    if (batch.tinted)
+    if (batchTinted_)
         return;
     for (std::size_t i = 0; i < count; ++i) {
         const Color4B& c = vertices[i].color;
         if ((c.r & c.g & c.b & c.a) != 255) {
-            batch.tinted = true;
+            batchTinted_ = true;
             return;
         }
     }
@@ -454,22 +451,17 @@ BlendMode GlesRenderer::effectiveBlend(Texture2D* texture, BlendMode blend, cons
     return BlendMode::Opaque;
 }
 
-// Starts a new batch when the state differs; draws what waits when the vertices would not fit
-// 16-bit indices.
+// Starts a new batch when the state differs or the vertices would not fit 16-bit indices.
 bool GlesRenderer::reserve(Texture2D* texture, BlendMode blend, std::size_t vertexCount, float alphaThreshold) {
     if (!inFrame_)
         return false;
-    if (vertices_.size() + vertexCount > kMaxVertices)
+    if (!indices_.empty() &&
+        (texture != batchTexture_ || blend != batchBlend_ || alphaThreshold != batchThreshold_ ||
+         vertices_.size() + vertexCount > kMaxVertices))
         flush();
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend ||
-        batches_.back().threshold != alphaThreshold) {
-        Batch batch;
-        batch.texture = texture;
-        batch.blend = blend;
-        batch.threshold = alphaThreshold;
-        batch.firstIndex = indices_.size();
-        batches_.push_back(batch);
-    }
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    batchThreshold_ = alphaThreshold;
     return true;
 }
 
@@ -522,7 +514,6 @@ void GlesRenderer::appendQuads(Texture2D* texture, BlendMode blend, const Quad* 
                                           static_cast<std::uint16_t>(base + 3)};
             indices_.insert(indices_.end(), tri, tri + 6);
         }
-        batches_.back().indexCount += taken * 6;
         quads_ += taken;
         quads += taken;
         count -= taken;
@@ -555,7 +546,6 @@ void GlesRenderer::drawTriangles(Texture2D* texture, BlendMode blend, const Vert
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i)
         indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
-    batches_.back().indexCount += indexCount;
 }
 
 // Layer i of the stencil owns bit i. A pixel is drawn when, for every layer, its bit is set

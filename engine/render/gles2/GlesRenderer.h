@@ -62,7 +62,7 @@ public:
 private:
     GlesRenderer() = default;
     bool init();
-    void flush();  // draws every batch waiting
+    void flush();
     void bindTexture(Texture2D* texture);
     void applyBlend(BlendMode blend);
     void applyStencilTest();
@@ -79,18 +79,12 @@ private:
     struct Gl;  // GL object names
     std::unique_ptr<Gl> gl_;
 
-    // Geometry waits until a mask changes or the frame ends, then goes up in one upload and
-    // one draw per batch of equal state.
-    struct Batch {
-        Texture2D* texture = nullptr;  // link: the submitting node keeps it alive until endFrame flushes
-        BlendMode blend = BlendMode::Alpha;
-        float threshold = -1;
-        bool tinted = false;  // some vertex is not opaque white: the colour must be applied
-        std::size_t firstIndex = 0, indexCount = 0;
-    };
     std::vector<Vertex> vertices_;
     std::vector<std::uint16_t> indices_;
-    std::vector<Batch> batches_;
+    Texture2D* batchTexture_ = nullptr;  // link: the submitting node keeps it alive until endFrame flushes
+    BlendMode batchBlend_ = BlendMode::Alpha;
+    float batchThreshold_ = -1;
+    bool batchTinted_ = false;  // some vertex is not opaque white: the colour must be applied
 
     struct StencilLayer {
         bool inverted = false;
