@@ -208,6 +208,8 @@ void BM_SameQuads(benchmark::State& state, const std::string& screen) {
         state.counters["draws"] = static_cast<double>(ourDraws);
         state.counters["limit_draws"] = static_cast<double>(limit.drawCount());
         state.counters["quads"] = static_cast<double>(frame.quadCount());
+        state.counters["fill_blended"] = limit.blendedFill();
+        state.counters["fill_opaque"] = limit.opaqueFill();
         char label[160];
         std::snprintf(label, sizeof label, "sdl2: %zu copies, %zu geometries, %zu unclipped", sdl.copies(),
                       sdl.geometries(), sdl.unclipped());

@@ -160,6 +160,10 @@ public:
     SameQuadsLimit& operator=(const SameQuadsLimit&) = delete;
 
     bool ok() const { return plain_ && tint_ && alphaTest_; }
+    // The area the frame's triangles cover, in whole frames (one: every pixel once), blended
+    // and not; masks being written count as blended.
+    double blendedFill() const { return blendedFill_; }
+    double opaqueFill() const { return opaqueFill_; }
     std::size_t drawCount() const {
         return static_cast<std::size_t>(std::count_if(ops_.begin(), ops_.end(), [](const Op& op) { return op.kind == Kind::Geometry; }));
     }
@@ -339,6 +343,8 @@ private:
             for (std::size_t i = 0; i < step.indexCount; ++i)
                 indices_.push_back(static_cast<std::uint16_t>(base % kChunk + frame_.indices[step.firstIndex + i]));
             op.indexCount = static_cast<GLsizei>(step.indexCount);
+            const double area = coverage(step);
+            (step.blend == engine::BlendMode::Opaque ? opaqueFill_ : blendedFill_) += area;
             Op* last = ops_.empty() ? nullptr : &ops_.back();
             if (last && last->kind == Kind::Geometry && last->chunk == op.chunk && last->texture == op.texture &&
                 last->blend == op.blend && last->threshold == op.threshold) {
@@ -352,10 +358,61 @@ private:
         }
     }
 
+    // The step's triangles' area on screen, in whole frames: each triangle clipped to the
+    // visible rectangle, one side at a time.
+    double coverage(const engine::FrameRecording::Step& step) const {
+        const double wide = frame_.visibleSize.width, high = frame_.visibleSize.height;
+        struct Point {
+            double x, y;
+        };
+        auto clip = [](const std::vector<Point>& in, auto inside, auto cross) {
+            std::vector<Point> out;
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                const Point &a = in[i], &b = in[(i + 1) % in.size()];
+                if (inside(a))
+                    out.push_back(a);
+                if (inside(a) != inside(b))
+                    out.push_back(cross(a, b));
+            }
+            return out;
+        };
+        auto alongX = [](double edge) {
+            return [edge](const Point& a, const Point& b) {
+                return Point{edge, a.y + (b.y - a.y) * (edge - a.x) / (b.x - a.x)};
+            };
+        };
+        auto alongY = [](double edge) {
+            return [edge](const Point& a, const Point& b) {
+                return Point{a.x + (b.x - a.x) * (edge - a.y) / (b.y - a.y), edge};
+            };
+        };
+        double area = 0;
+        const engine::Vertex* v = &frame_.vertices[step.firstVertex];
+        for (std::size_t i = 0; i + 2 < step.indexCount; i += 3) {
+            std::vector<Point> polygon;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const engine::Vertex& corner = v[frame_.indices[step.firstIndex + i + k]];
+                polygon.push_back({corner.x, corner.y});
+            }
+            polygon = clip(polygon, [](const Point& p) { return p.x >= 0; }, alongX(0));
+            polygon = clip(polygon, [&](const Point& p) { return p.x <= wide; }, alongX(wide));
+            polygon = clip(polygon, [](const Point& p) { return p.y >= 0; }, alongY(0));
+            polygon = clip(polygon, [&](const Point& p) { return p.y <= high; }, alongY(high));
+            double twice = 0;
+            for (std::size_t k = 0; k < polygon.size(); ++k) {
+                const Point &a = polygon[k], &b = polygon[(k + 1) % polygon.size()];
+                twice += a.x * b.y - b.x * a.y;
+            }
+            area += std::fabs(twice) / 2;
+        }
+        return area / (wide * high);
+    }
+
     const engine::FrameRecording& frame_;
     std::vector<engine::Vertex> vertices_;
     std::vector<std::uint16_t> indices_;
     std::vector<Op> ops_;
+    double blendedFill_ = 0, opaqueFill_ = 0;
     GLuint plain_ = 0, tint_ = 0, alphaTest_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     GLint threshold_ = -1;
 };
