@@ -134,7 +134,9 @@ def role_layout(role):
 
     children = [
         node("ImageView", "Img_Bg", image={"file": "ImgRes/treat_bg.png"}, percentPosition=[0.5, 0.5]),
-        node("Sprite", "Sprite_Face", image=img(role + "/face_1.png"), position=list(FACE_POS)),
+        node("Sprite", "Sprite_Face", image=img(role + "/face_1.png"), position=list(FACE_POS),
+             children=[node("Sprite", "Sprite_FaceBase", image=img(role + "/face_base.png"), anchor=[0, 0],
+                            position=[0, 0], zOrder=-1)]),
         node("ImageView", "Img_Eye_0", image=img("eye_ball.png"), position=[r(EYES[0][0]), r(EYES[0][1])], scale=0.7),
         node("ImageView", "Img_Eye_1", image=img("eye_ball.png"), position=[r(EYES[1][0]), r(EYES[1][1])], scale=0.7),
         node("Sprite", "Sprite_Tears_0", image=img("yl_1.png"), position=[r(EYES[0][0] - 52), r(EYES[0][1] - 62)],
@@ -288,7 +290,11 @@ def treatment_sheet():
 
 
 def role_sheet(index, role):
-    fr = [frame("%s/face_%d.png" % (role, pose), "treatFace", FACE_SIZE, role=index, pose=pose) for pose in range(1, 6)]
+    # One whole face drawn once; each pose is only what it changes (eyes, brows, sweat), drawn
+    # over the base by the scene (a child under Sprite_Face), so the five poses cost little.
+    fr = [frame(role + "/face_base.png", "treatFace", FACE_SIZE, role=index, pose=1)]
+    fr += [frame("%s/face_%d.png" % (role, pose), "treatFacePart", FACE_SIZE, role=index, pose=pose, roomOf="treatFace")
+           for pose in range(1, 6)]
     fr.append(frame(role + "/mouth_2.png", "gums", GUMS_SIZE, lips=LIPS[role], band=0.12))
     # Wide enough for the faces with the room the generator gives hair, hats and ears.
     return {"page": [2048, 2048], "frames": fr}
@@ -369,7 +375,7 @@ def write(path, data, comment=None):
 
 ROLE_NODES = (["Img_Teeth_%d" % n for n in range(1, 20)] + [
     "Panel_Teeth", "Sprite_Mouth_0", "Sprite_Mouth_1", "Img_Ky_0", "Img_Ky_1", "Img_Pul_0", "Img_Pul_1",
-    "Panel_KouShui", "Panel_Shui", "Sprite_Face", "Img_Eye_0", "Img_Eye_1", "Sprite_Tears_0", "Sprite_Tears_1",
+    "Panel_KouShui", "Panel_Shui", "Sprite_Face", "Sprite_FaceBase", "Img_Eye_0", "Img_Eye_1", "Sprite_Tears_0", "Sprite_Tears_1",
     "Sprite_Yagu_0", "Sprite_Yagu_1", "Img_Light", "Img_ColorLight", "Sprite_Light", "Sprite_Help", "Panel_Tishi"]
     + ["jt_%d" % n for n in range(1, 20)] + ["jt_0_1", "jt_1_1", "jt_1_2", "jt_2_1", "jt_2_2"]
     + ["Panel_Hit_0", "Panel_Hit_1", "Sprite_Prop_Bar", "Button_ChangeLeft", "Button_ChangeRight"])
@@ -385,6 +391,7 @@ def names_file(bars):
         lines.append("layout UIRole_%s.csb" % role)
         lines += ["node " + n for n in ROLE_NODES]
         lines += ["frame %s/face_%d.png" % (role, k) for k in range(1, 6)]
+        lines.append("frame %s/face_base.png" % role)
         lines.append("frame %s/mouth_2.png" % role)
     for key, bar in bars.items():
         lines.append("layout UIProp_%s.csb" % key)

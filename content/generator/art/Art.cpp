@@ -118,21 +118,34 @@ std::unique_ptr<Canvas> renderArt(const rapidjson::Value& entry, double pixelsPe
         error = "\"size\" must be [width, height] in points";
         return nullptr;
     }
+    // "roomOf" names the art whose drawing decides the canvas (a part of a picture drawn over
+    // the whole picture needs the whole picture's canvas, to land on it pixel for pixel).
+    ArtFunction measure = art;
+    if (entry.HasMember("roomOf")) {
+        measure = entry["roomOf"].IsString() ? findArt(entry["roomOf"].GetString()) : nullptr;
+        if (!measure) {
+            error = "\"roomOf\" names no art";
+            return nullptr;
+        }
+    }
     const int width = toPixels((*size)[0].GetDouble(), pixelsPerPoint);
     const int height = toPixels((*size)[1].GetDouble(), pixelsPerPoint);
-    std::unique_ptr<Canvas> canvas = drawWithMargin(art, entry, width, height, 0, 0, pixelsPerPoint);
+    std::unique_ptr<Canvas> canvas = drawWithMargin(measure, entry, width, height, 0, 0, pixelsPerPoint);
+    const auto finished = [&]() {
+        return measure == art ? std::move(canvas) : drawWithMargin(art, entry, width, height, 0, 0, pixelsPerPoint);
+    };
     const bool bleeds = fillsItsFrame(name) || (entry.HasMember("bleed") && entry["bleed"].IsBool() && entry["bleed"].GetBool());
     if (bleeds)
-        return canvas;
+        return finished();
     const PixelBox drawn = drawnBox(*canvas);
     if (drawn.empty() || (drawn.left > 0 && drawn.top > 0 && drawn.right < width - 1 && drawn.bottom < height - 1))
-        return canvas;
+        return finished();
 
     // The drawing reaches its canvas's edge, where the screen would cut it flat: it is drawn
     // again with room round it, the same on both sides so its centre stays where layouts put
     // the frame's centre. How much room: what it takes on a generous trial canvas, plus a margin.
     const int trialX = std::max(8, width / 2), trialY = std::max(8, height / 2);
-    const PixelBox trial = drawnBox(*drawWithMargin(art, entry, width, height, trialX, trialY, pixelsPerPoint));
+    const PixelBox trial = drawnBox(*drawWithMargin(measure, entry, width, height, trialX, trialY, pixelsPerPoint));
     const int margin = std::max(2, toPixels(3, pixelsPerPoint));
     const int overX = std::max(trialX - trial.left, trial.right - (trialX + width - 1));
     const int overY = std::max(trialY - trial.top, trial.bottom - (trialY + height - 1));

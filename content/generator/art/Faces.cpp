@@ -9,8 +9,11 @@
 #include "content/generator/art/Draw.h"
 #include "content/generator/art/Registry.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace contentgen {
 
@@ -221,12 +224,10 @@ void eyes(cairo_t* cr, int pose, const PatientLook& look, int role) {
     }
 }
 
-void treatFace(cairo_t* cr, const ArtArgs& a) {
-    const int role = getInt(a.params, "role", 0);
-    const int pose = getInt(a.params, "pose", 1);
+void drawTreatFace(cairo_t* cr, double width, double height, int role, int pose) {
     const PatientLook look = patientLook(role);
     cairo_save(cr);
-    cairo_scale(cr, a.width / 620.0, a.height / 640.0);
+    cairo_scale(cr, width / 620.0, height / 640.0);
     behind(cr, role, look);
     ellipsePath(cr, kHeadX, kHeadY, kHeadR * 0.96, kHeadR);
     shadeShape(cr, look.skin);
@@ -266,8 +267,118 @@ void treatFace(cairo_t* cr, const ArtArgs& a) {
     cairo_restore(cr);
 }
 
+void treatFace(cairo_t* cr, const ArtArgs& a) {
+    drawTreatFace(cr, a.width, a.height, getInt(a.params, "role", 0), getInt(a.params, "pose", 1));
+}
+
+// One pose drawn on a fresh surface the size of cr's target, under cr's transform.
+cairo_surface_t* poseSurface(cairo_t* cr, const ArtArgs& a, int role, int pose) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(target),
+                                                          cairo_image_surface_get_height(target));
+    cairo_t* pen = cairo_create(surface);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(pen, &matrix);
+    // The same pen as the canvas's, so the pose is drawn exactly as on its own frame.
+    cairo_set_line_cap(pen, cairo_get_line_cap(cr));
+    cairo_set_line_join(pen, cairo_get_line_join(cr));
+    cairo_set_line_width(pen, cairo_get_line_width(cr));
+    cairo_set_miter_limit(pen, cairo_get_miter_limit(cr));
+    cairo_set_antialias(pen, cairo_get_antialias(cr));
+    cairo_set_tolerance(pen, cairo_get_tolerance(cr));
+    drawTreatFace(pen, a.width, a.height, role, pose);
+    cairo_destroy(pen);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+// What one pose adds to the base face (pose `base`, drawn under it by the scene): the pose's
+// own pixels where it differs from the base, with a ring of `ring` pixels round them so that
+// filtering at the part's edge samples the same colours as the whole face would. A ring pixel
+// is left out (transparent) where it is clearly not opaque: there the base under it is right.
+// Drawn over the base, the part gives the whole pose.
+void treatFacePart(cairo_t* cr, const ArtArgs& a) {
+    const int role = getInt(a.params, "role", 0);
+    const int pose = getInt(a.params, "pose", 1);
+    const int base = getInt(a.params, "base", 1);
+    const int ring = std::max(0, getInt(a.params, "ring", 3));
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    cairo_surface_t* posed = poseSurface(cr, a, role, pose);
+    cairo_surface_t* under = poseSurface(cr, a, role, base);
+    const unsigned char* p = cairo_image_surface_get_data(posed);
+    const unsigned char* b = cairo_image_surface_get_data(under);
+    const int from = cairo_image_surface_get_stride(posed);
+    auto differs = [&](int x, int y) { return std::memcmp(p + y * from + x * 4, b + y * from + x * 4, 4) != 0; };
+    // Rows then columns: every pixel within `ring` of a differing one.
+    std::vector<unsigned char> rows(static_cast<size_t>(width) * height, 0), near(rows.size(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (differs(x, y))
+                for (int dx = std::max(0, x - ring); dx <= std::min(width - 1, x + ring); ++dx)
+                    rows[static_cast<size_t>(y) * width + dx] = 1;
+    std::vector<int> edge;  // pixels to grow from
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rows[static_cast<size_t>(y) * width + x])
+                for (int dy = std::max(0, y - ring); dy <= std::min(height - 1, y + ring); ++dy)
+                    if (!near[static_cast<size_t>(dy) * width + x]) {
+                        near[static_cast<size_t>(dy) * width + x] = 1;
+                        edge.push_back(dy * width + x);
+                    }
+    // Filtering mixes each kept pixel with its neighbours: where the part ends on an outline or
+    // a shade step, the base under it shows through the mix. So the part grows over neighbours
+    // that differ clearly from a kept pixel, until it ends in even colour (or gives up at kGrow).
+    constexpr int kEven = 4, kGrow = 24;
+    const auto step = [&](int at, int to) {
+        const unsigned char* a = p + (at / width) * from + (at % width) * 4;
+        const unsigned char* c = p + (to / width) * from + (to % width) * 4;
+        int most = 0;
+        for (int k = 0; k < 4; ++k)
+            most = std::max(most, std::abs(a[k] - c[k]));
+        return most > kEven;
+    };
+    for (int round = 0; round < kGrow && !edge.empty(); ++round) {
+        std::vector<int> next;
+        for (int at : edge) {
+            const int x = at % width, y = at / width;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                        continue;
+                    const int to = ny * width + nx;
+                    if (!near[static_cast<size_t>(to)] && step(at, to)) {
+                        near[static_cast<size_t>(to)] = 1;
+                        next.push_back(to);
+                    }
+                }
+        }
+        edge = std::move(next);
+    }
+    static constexpr unsigned char kClear[4] = {};
+    unsigned char* out = cairo_image_surface_get_data(target);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* pixel = p + y * from + x * 4;
+            // Nearly opaque pixels (where shapes meet, coverage can fall a shade short) are kept
+            // too: the base under them adds at most a few levels.
+            const bool keep = near[static_cast<size_t>(y) * width + x] && (pixel[3] >= 248 || differs(x, y));
+            std::memcpy(out + y * stride + x * 4, keep ? pixel : kClear, 4);
+        }
+    cairo_surface_mark_dirty(target);
+    cairo_surface_destroy(posed);
+    cairo_surface_destroy(under);
+}
+
 }  // namespace
 
-void registerFaceArt(ArtTable& table) { table["treatFace"] = treatFace; }
+void registerFaceArt(ArtTable& table) {
+    table["treatFace"] = treatFace;
+    table["treatFacePart"] = treatFacePart;
+}
 
 }  // namespace contentgen
