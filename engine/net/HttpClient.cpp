@@ -112,21 +112,24 @@ struct HttpClient::Worker {
                        std::vector<std::pair<unsigned long long, HttpRequest>>& fresh) {
         if (ids.empty())
             return;
-        // Callbacks belong to the main thread: they are destroyed there, uncalled.
+        // Callbacks belong to the main thread: they are destroyed there, uncalled. One pass over
+        // each list, however many cancels came at once.
         auto callbacks = std::make_shared<std::vector<HttpCallback>>();
-        for (unsigned long long id : ids) {
-            for (auto& queued : fresh)
-                if (queued.first == id)
-                    callbacks->push_back(std::move(queued.second.onResponse));
-            std::erase_if(fresh, [id](const auto& queued) { return queued.first == id; });
-            for (auto it = active.begin(); it != active.end(); ++it) {
-                if (it->second->id != id)
-                    continue;
-                curl_multi_remove_handle(multi, it->first);  // the connection closes now
-                callbacks->push_back(std::move(it->second->request.onResponse));
-                active.erase(it);
-                break;
+        const std::unordered_set<unsigned long long> dropped(ids.begin(), ids.end());
+        std::erase_if(fresh, [&](auto& queued) {
+            if (!dropped.contains(queued.first))
+                return false;
+            callbacks->push_back(std::move(queued.second.onResponse));
+            return true;
+        });
+        for (auto it = active.begin(); it != active.end();) {
+            if (!dropped.contains(it->second->id)) {
+                ++it;
+                continue;
             }
+            curl_multi_remove_handle(multi, it->first);  // the connection closes now
+            callbacks->push_back(std::move(it->second->request.onResponse));
+            it = active.erase(it);
         }
         scheduler.performFunctionInMainThread([callbacks] { callbacks->clear(); });
     }
