@@ -211,21 +211,25 @@ bool Monkey::playOne() {
 void Monkey::stepFrames(int count) {
     for (int i = 0; i < count; ++i)
         frame_();
-    const std::string screen = GameProbe::currentScreen();
-    if (!screen.empty() && reachedSet_.insert(screen).second) {
-        reachedOrder_.push_back(screen);
-        if (echo_)
-            echo_("monkey: reached " + screen + " at event " + std::to_string(played_));
-    }
+    // Checked every frame: a mini-game's game-over screen may be up for a moment only.
+    reach(GameProbe::currentScreen());
+    reach(GameProbe::packPart());
 }
 
 void Monkey::noteScreens() {
     for (const std::string& name : GameProbe::listedLayers())
-        if (reachedSet_.insert(name).second) {
-            reachedOrder_.push_back(name);
-            if (echo_)
-                echo_("monkey: reached " + name + " at event " + std::to_string(played_));
-        }
+        reach(name);
+    // The exit question is a layout of the menu screen, not a layer of its own.
+    if (GameProbe::isDialogUp("UIExit"))
+        reach("UIExit");
+}
+
+void Monkey::reach(const std::string& name) {
+    if (name.empty() || !reachedSet_.insert(name).second)
+        return;
+    reachedOrder_.push_back(name);
+    if (echo_)
+        echo_("monkey: reached " + name + " at event " + std::to_string(played_));
 }
 
 namespace {
@@ -257,6 +261,13 @@ void Monkey::note(const std::string& line) {
 }
 
 void Monkey::tapWidget() {
+    // The open mini-game pack covers every widget: its own buttons are the targets then.
+    const std::vector<engine::Node*> packButtons = GameProbe::packButtons();
+    if (!packButtons.empty()) {
+        engine::Node* button = packButtons[static_cast<std::size_t>(randomInt(0, static_cast<int>(packButtons.size()) - 1))];
+        tapNode(button, button->getName());
+        return;
+    }
     const std::vector<engine::Widget*> widgets = GameProbe::reachableWidgets();
     if (widgets.empty()) {
         tapPoint();
@@ -268,9 +279,13 @@ void Monkey::tapWidget() {
         weights.push_back(dynamic_cast<engine::Button*>(widget) ? 4.0 : 1.0);
     std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
     engine::Widget* widget = widgets[pick(random_)];
-    const engine::Vec2 centre = GameProbe::centreOf(widget);
+    tapNode(widget, widget->getName());
+}
+
+void Monkey::tapNode(const engine::Node* node, const std::string& name) {
+    const engine::Vec2 centre = GameProbe::centreOf(node);
     const engine::Vec2 point(std::round(centre.x), std::round(centre.y));
-    note("# " + widget->getName());
+    note("# " + name);
     note("tap " + number(point.x) + " " + number(point.y));
     GameProbe::tapAt(point);
 }

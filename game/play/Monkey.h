@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Node;
+}
+
 // A seeded random player: taps and drags at random points and on random reachable widgets
-// (buttons most often), presses back, sends the app to the background and back, and tilts the
+// (buttons most often; the open mini-game pack's own buttons), presses back, sends the app to the background and back, and tilts the
 // device, with random waits of 0 to 2 s of game time between events. It stops at the first
 // fault: a log line that reads as an error, a crash (a signal), or a stuck game (no touch
 // handled for a while although widgets are up). The last events are kept as a script that
@@ -62,7 +66,7 @@ public:
 
     int eventsPlayed() const { return played_; }
     const std::string& fault() const { return fault_; }  // "" while none
-    // Screens and dialogs reached, by class, in the order first seen.
+    // Screens, dialogs and mini-games reached, by class, in the order first seen.
     const std::vector<std::string>& reached() const { return reachedOrder_; }
     // The seed, the fault and the kept events as a script for ScriptRunner.
     std::string replayScript() const;
@@ -75,11 +79,13 @@ private:
     void stepFrames(int count);
     void note(const std::string& line);  // one event line for the replay
     void noteScreens();
+    void reach(const std::string& name);  // a screen, dialog or mini-game seen up
     bool checkFaults();  // false after recording a fault
     void stop(Outcome outcome, const std::string& why);
     void publishReplay();
 
     void tapWidget();
+    void tapNode(const engine::Node* node, const std::string& name);
     void tapPoint();
     void dragFrom(const engine::Vec2& from, const std::string& what);
     void pressBack();

@@ -94,7 +94,9 @@ TEST_F(AgainstAdServer, FetchedSettingsReplaceTheFileFromTheNextTickAndBadOnesAr
 
 TEST_F(AgainstAdServer, FullScreenAdIsPreparedOnceAndCachedLikeTheBanner) {
     startServer();
-    launchAgainstServer();
+    // No banner refresh while the picture comes, however slowly (a sanitizer build): every
+    // picture served is the full-screen one.
+    launchAgainstServer("600");
     ads_->prepareFullScreenAd();
     ads_->prepareFullScreenAd();  // in flight: skipped
     ASSERT_TRUE(until([&] { return ads_->isFullScreenReady(); }));
