@@ -6,8 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameManager.h"
 #include "game/play/GameProbe.h"
 #include "game/play/ScriptRunner.h"
+#include "game/treatment/UITeeth.h"
 
 #include <algorithm>
 #include <atomic>
@@ -176,12 +178,11 @@ bool Monkey::playOne() {
     case 0: tapWidget(); break;
     case 1: tapPoint(); break;
     case 2: {
-        const std::vector<engine::Widget*> widgets = GameProbe::reachableWidgets();
-        if (widgets.empty()) {
+        engine::Widget* widget = pickWidget();
+        if (!widget) {
             tapPoint();
             break;
         }
-        engine::Widget* widget = widgets[static_cast<std::size_t>(randomInt(0, static_cast<int>(widgets.size()) - 1))];
         dragFrom(GameProbe::centreOf(widget), widget->getName());
         break;
     }
@@ -268,18 +269,27 @@ void Monkey::tapWidget() {
         tapNode(button, button->getName());
         return;
     }
-    const std::vector<engine::Widget*> widgets = GameProbe::reachableWidgets();
-    if (widgets.empty()) {
+    engine::Widget* widget = pickWidget();
+    if (!widget) {
         tapPoint();
         return;
     }
-    // Buttons four times as often as other widgets.
+    tapNode(widget, widget->getName());
+}
+
+engine::Widget* Monkey::pickWidget() {
+    const std::vector<engine::Widget*> widgets = GameProbe::reachableWidgets();
+    if (widgets.empty())
+        return nullptr;
+    // Buttons, and the treatment's tools on their bar (what a child picks up and drags onto
+    // the teeth), four times as often as other widgets.
+    auto* teeth = dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen());
+    const engine::Node* bar = teeth ? teeth->getPropBar() : nullptr;
     std::vector<double> weights;
     for (engine::Widget* widget : widgets)
-        weights.push_back(dynamic_cast<engine::Button*>(widget) ? 4.0 : 1.0);
+        weights.push_back(dynamic_cast<engine::Button*>(widget) || (bar && widget->getParent() == bar) ? 4.0 : 1.0);
     std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-    engine::Widget* widget = widgets[pick(random_)];
-    tapNode(widget, widget->getName());
+    return widgets[pick(random_)];
 }
 
 void Monkey::tapNode(const engine::Node* node, const std::string& name) {

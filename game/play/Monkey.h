@@ -14,6 +14,7 @@
 
 namespace engine {
 class Node;
+class Widget;
 }
 
 // A seeded random player: taps and drags at random points and on random reachable widgets
@@ -85,6 +86,7 @@ private:
     void publishReplay();
 
     void tapWidget();
+    engine::Widget* pickWidget();  // a reachable widget, weighted; nullptr when none
     void tapNode(const engine::Node* node, const std::string& name);
     void tapPoint();
     void dragFrom(const engine::Vec2& from, const std::string& what);
