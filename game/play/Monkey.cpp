@@ -187,9 +187,17 @@ bool Monkey::playOne() {
         break;
     }
     case 3: dragFrom(randomPoint(), ""); break;
-    case 4: pressBack(); break;
+    case 4:
+        // The treatment takes many steps before its dialogs come up: there the back key,
+        // which leaves it, comes a quarter as often (a tap on a widget instead).
+        if (GameProbe::currentScreen() == "UITeeth" && GameProbe::packPart().empty() && randomInt(1, 4) != 1)
+            tapWidget();
+        else
+            pressBack();
+        break;
     case 5: visitBackground(); break;
-    default: tilt(); break;
+    case 6: tilt(); break;
+    default: openDoor(); break;
     }
     if (!checkFaults())
         return false;
@@ -356,6 +364,25 @@ void Monkey::tilt() {
     tilt.timestamp = engine::Director::getInstance()->getGameTime();
     note("tilt " + number(tilt.x) + " " + number(tilt.y) + " " + number(tilt.z));
     engine::Director::getInstance()->getEventDispatcher()->dispatchAcceleration(tilt);
+}
+
+void Monkey::openDoor() {
+    const std::string screen = GameProbe::currentScreen();
+    std::string door;
+    if (GameProbe::packPart().empty()) {
+        if (screen == "UISelRole")
+            door = "UITeeth:" + std::to_string(randomInt(1, 6));
+        else if (screen == "UITeeth" && randomInt(1, 4) == 1)
+            door = "UIResult";
+    }
+    if (door.empty()) {
+        tapWidget();
+        return;
+    }
+    note("open " + door);
+    std::string why;
+    if (!GameProbe::openDialog(door, &why))
+        engine::log("Monkey: open %s did nothing: %s", door.c_str(), why.c_str());
 }
 
 bool Monkey::checkFaults() {

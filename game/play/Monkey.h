@@ -36,8 +36,8 @@ public:
         std::string replayFile;       // written on a fault (and by the crash handler); "" = none
         // How often each kind of event comes: taps on widgets (buttons four times as often as
         // other widgets), taps on points, drags from widgets, drags from points, back,
-        // background and back, tilt.
-        std::array<int, 7> weights = {44, 12, 8, 5, 15, 8, 8};
+        // background and back, tilt, and a door past long play (below).
+        std::array<int, 8> weights = {44, 12, 8, 5, 15, 8, 8, 2};
         // Log lines containing any of these (case-insensitive) are faults.
         std::vector<std::string> faultWords = {"can't find", "not find", "err!", "error", "no node", "failed",
                                                "refused", "released more often"};
@@ -93,6 +93,11 @@ private:
     void pressBack();
     void visitBackground();
     void tilt();
+    // What a random player would need hours of treatment for, as the script command `open`
+    // does it: on the patient selection the treatment of any patient (the later ones unlock
+    // only when the earlier are treated), on the treatment now and then its end (every care
+    // item done, the result screen). Elsewhere a tap on a widget.
+    void openDoor();
 
     engine::Vec2 randomPoint();
     int randomInt(int low, int high);  // both included
