@@ -373,7 +373,9 @@ void Monkey::openDoor() {
         if (screen == "UISelRole")
             door = "UITeeth:" + std::to_string(randomInt(1, 6));
         else if (screen == "UITeeth" && randomInt(1, 4) == 1)
-            door = "UIResult";
+            // The end, or one of the close-ups that only long treatments open (the germ hunt
+            // after the magnifier has found the germs, the microscope once it is unlocked).
+            door = std::array<const char*, 4>{"UIResult", "UIResult", "UIShaJun", "UIXianWeiJing"}[randomInt(0, 3)];
     }
     if (door.empty()) {
         tapWidget();

@@ -96,7 +96,8 @@ private:
     // What a random player would need hours of treatment for, as the script command `open`
     // does it: on the patient selection the treatment of any patient (the later ones unlock
     // only when the earlier are treated), on the treatment now and then its end (every care
-    // item done, the result screen). Elsewhere a tap on a widget.
+    // item done, the result screen) or the germ hunt or the microscope over it. Elsewhere a
+    // tap on a widget.
     void openDoor();
 
     engine::Vec2 randomPoint();
