@@ -94,14 +94,17 @@ TEST_F(AgainstAdServer, FetchedSettingsReplaceTheFileFromTheNextTickAndBadOnesAr
 
 TEST_F(AgainstAdServer, FullScreenAdIsPreparedOnceAndCachedLikeTheBanner) {
     startServer();
-    // No banner refresh while the picture comes, however slowly (a sanitizer build): every
-    // picture served is the full-screen one.
-    launchAgainstServer("600");
+    launchAgainstServer();
     ads_->prepareFullScreenAd();
     ads_->prepareFullScreenAd();  // in flight: skipped
     ASSERT_TRUE(until([&] { return ads_->isFullScreenReady(); }));
-    EXPECT_EQ(server_->getImageRequests(), 1);
-    EXPECT_EQ(ads_->getCache().size(), 1u);
+    // Counted apart from the banner, whose first refresh a slow (sanitizer) build lets in
+    // while the picture comes.
+    EXPECT_EQ(server_->getFullScreenRequests(), 1);
+    int cached = 0;
+    for (const VyAdsAdStorageInfo* entry : ads_->getCache())
+        cached += entry->imageUrl.find("/images/fullscreen/") != std::string::npos;
+    EXPECT_EQ(cached, 1);
     EXPECT_TRUE(ads_->showFullScreenAd(nullptr));
     EXPECT_TRUE(game_.dialogUp("VyAdsFullScreenView"));
 }
