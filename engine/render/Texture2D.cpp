@@ -56,6 +56,7 @@ Texture2D* Texture2D::createWithPixels(std::vector<std::uint8_t> straightRgba, i
     texture->pixelsWide_ = pixelsWide;
     texture->pixelsHigh_ = pixelsHigh;
     texture->contentScale_ = defaultContentScale;
+    texture->findOpaqueBounds();
     texture->autorelease();
     return texture;
 }
@@ -137,6 +138,7 @@ Texture2D* Texture2D::createWithDecodedImage(DecodedImage image) {
     texture->pixelsHigh_ = image.pixelsHigh;
     texture->contentScale_ = defaultContentScale;
     texture->path_ = std::move(image.path);
+    texture->findOpaqueBounds();
     texture->autorelease();
     return texture;
 }
@@ -166,6 +168,47 @@ std::uint8_t Texture2D::getAlphaAt(int x, int y) const {
     if (pixels_.empty() || x < 0 || y < 0 || x >= pixelsWide_ || y >= pixelsHigh_)
         return 0;
     return pixels_[(static_cast<std::size_t>(y) * pixelsWide_ + x) * 4 + 3];
+}
+
+// Reads only the clear margins: rows from the top and bottom until one shows a pixel, then each
+// remaining row from either side up to the widest extent found so far.
+void Texture2D::findOpaqueBounds() {
+    const int wide = pixelsWide_, high = pixelsHigh_;
+    if (opaque_ || pixels_.empty()) {
+        opaqueBounds_ = Rect(0, 0, float(wide), float(high));
+        return;
+    }
+    auto alpha = [&](int x, int y) { return pixels_[(static_cast<std::size_t>(y) * wide + x) * 4 + 3]; };
+    auto rowShows = [&](int y) {
+        for (int x = 0; x < wide; ++x)
+            if (alpha(x, y))
+                return true;
+        return false;
+    };
+    int top = 0;
+    while (top < high && !rowShows(top))
+        ++top;
+    if (top == high) {
+        opaqueBounds_ = Rect();
+        return;
+    }
+    int bottom = high - 1;
+    while (bottom > top && !rowShows(bottom))
+        --bottom;
+    int left = wide, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (alpha(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = wide - 1; x > right; --x)
+            if (alpha(x, y)) {
+                right = x;
+                break;
+            }
+    }
+    opaqueBounds_ = Rect(float(left), float(top), float(right - left + 1), float(bottom - top + 1));
 }
 
 void Texture2D::releasePixels() {

@@ -52,6 +52,10 @@ public:
     bool hasPremultipliedAlpha() const { return true; }
     // No pixel's alpha is below 255 (known at load), so renderers may draw it without blending.
     bool isOpaque() const { return opaque_; }
+    // The tightest rectangle (pixels, origin top-left) holding every pixel with alpha above 0,
+    // found at load; empty when every pixel is clear. Quads may be cut to it: outside it the
+    // premultiplied picture is all zero and adds nothing.
+    const Rect& getOpaqueBounds() const { return opaqueBounds_; }
     // The file it was decoded from ("" when made from pixels).
     const std::string& getPath() const { return path_; }
 
@@ -76,6 +80,8 @@ public:
 
 protected:
     Texture2D() = default;
+    // Fills opaqueBounds_ from the pixels (opaque pictures need no scan).
+    void findOpaqueBounds();
     ~Texture2D() override;
 
 private:
@@ -87,6 +93,7 @@ private:
     unsigned gpuName_ = 0;
     bool antiAlias_ = true;
     bool opaque_ = false;
+    Rect opaqueBounds_;
     bool samplingDirty_ = false;
 };
 

@@ -9,6 +9,10 @@ class Scene : public Node {
 public:
     static Scene* create();
 
+    // When the renderer draws less, the frame is recorded first and only what can show is sent
+    // on (see CullingRecorder); otherwise drawn straight through.
+    void visit(Renderer& renderer, const VisitState& parent) override;
+
 protected:
     Scene() = default;
     bool init() override;
