@@ -20,6 +20,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, c
     frame->rectInPixels_ = rectInPixels;
     frame->offsetInPixels_ = offsetInPixels;
     frame->originalSizeInPixels_ = originalSizeInPixels;
+    frame->opaqueRectInPixels_ = texture->findOpaqueBoundsWithin(rectInPixels);
     frame->autorelease();
     return frame;
 }

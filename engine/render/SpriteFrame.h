@@ -23,6 +23,10 @@ public:
     const Rect& getRectInPixels() const { return rectInPixels_; }
     const Vec2& getOffsetInPixels() const { return offsetInPixels_; }
     const Size& getOriginalSizeInPixels() const { return originalSizeInPixels_; }
+    // The part of the rectangle holding every pixel with alpha above 0 (pixels, in the
+    // texture), found when the frame is made; empty when nothing shows. Drawing may leave the
+    // rest out.
+    const Rect& getOpaqueRectInPixels() const { return opaqueRectInPixels_; }
     // The same in points.
     Rect getRect() const;
     Vec2 getOffset() const;
@@ -36,6 +40,7 @@ private:
     Rect rectInPixels_;
     Vec2 offsetInPixels_;
     Size originalSizeInPixels_;
+    Rect opaqueRectInPixels_;
 };
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -56,7 +58,7 @@ Texture2D* Texture2D::createWithPixels(std::vector<std::uint8_t> straightRgba, i
     texture->pixelsWide_ = pixelsWide;
     texture->pixelsHigh_ = pixelsHigh;
     texture->contentScale_ = defaultContentScale;
-    texture->findOpaqueBounds();
+    texture->opaqueBounds_ = texture->findOpaqueBoundsWithin(Rect({}, texture->getContentSizeInPixels()));
     texture->autorelease();
     return texture;
 }
@@ -138,7 +140,7 @@ Texture2D* Texture2D::createWithDecodedImage(DecodedImage image) {
     texture->pixelsHigh_ = image.pixelsHigh;
     texture->contentScale_ = defaultContentScale;
     texture->path_ = std::move(image.path);
-    texture->findOpaqueBounds();
+    texture->opaqueBounds_ = texture->findOpaqueBoundsWithin(Rect({}, texture->getContentSizeInPixels()));
     texture->autorelease();
     return texture;
 }
@@ -172,43 +174,53 @@ std::uint8_t Texture2D::getAlphaAt(int x, int y) const {
 
 // Reads only the clear margins: rows from the top and bottom until one shows a pixel, then each
 // remaining row from either side up to the widest extent found so far.
-void Texture2D::findOpaqueBounds() {
-    const int wide = pixelsWide_, high = pixelsHigh_;
-    if (opaque_ || pixels_.empty()) {
-        opaqueBounds_ = Rect(0, 0, float(wide), float(high));
-        return;
+Rect Texture2D::findOpaqueBoundsWithin(const Rect& area) const {
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.getMinX())));
+    const int y0 = std::max(0, static_cast<int>(std::floor(area.getMinY())));
+    const int x1 = std::min(pixelsWide_, static_cast<int>(std::ceil(area.getMaxX())));
+    const int y1 = std::min(pixelsHigh_, static_cast<int>(std::ceil(area.getMaxY())));
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    const Rect whole(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
+    if (opaque_)
+        return whole;
+    if (pixels_.empty()) {
+        const Rect& b = opaqueBounds_;
+        const float minX = std::max(whole.getMinX(), b.getMinX()), maxX = std::min(whole.getMaxX(), b.getMaxX());
+        const float minY = std::max(whole.getMinY(), b.getMinY()), maxY = std::min(whole.getMaxY(), b.getMaxY());
+        if (maxX <= minX || maxY <= minY)
+            return {};
+        return {minX, minY, maxX - minX, maxY - minY};
     }
-    auto alpha = [&](int x, int y) { return pixels_[(static_cast<std::size_t>(y) * wide + x) * 4 + 3]; };
+    auto alpha = [&](int x, int y) { return pixels_[(static_cast<std::size_t>(y) * pixelsWide_ + x) * 4 + 3]; };
     auto rowShows = [&](int y) {
-        for (int x = 0; x < wide; ++x)
+        for (int x = x0; x < x1; ++x)
             if (alpha(x, y))
                 return true;
         return false;
     };
-    int top = 0;
-    while (top < high && !rowShows(top))
+    int top = y0;
+    while (top < y1 && !rowShows(top))
         ++top;
-    if (top == high) {
-        opaqueBounds_ = Rect();
-        return;
-    }
-    int bottom = high - 1;
+    if (top == y1)
+        return {};
+    int bottom = y1 - 1;
     while (bottom > top && !rowShows(bottom))
         --bottom;
-    int left = wide, right = -1;
+    int left = x1, right = x0 - 1;
     for (int y = top; y <= bottom; ++y) {
-        for (int x = 0; x < left; ++x)
+        for (int x = x0; x < left; ++x)
             if (alpha(x, y)) {
                 left = x;
                 break;
             }
-        for (int x = wide - 1; x > right; --x)
+        for (int x = x1 - 1; x > right; --x)
             if (alpha(x, y)) {
                 right = x;
                 break;
             }
     }
-    opaqueBounds_ = Rect(float(left), float(top), float(right - left + 1), float(bottom - top + 1));
+    return {float(left), float(top), float(right - left + 1), float(bottom - top + 1)};
 }
 
 void Texture2D::releasePixels() {

@@ -56,6 +56,10 @@ public:
     // found at load; empty when every pixel is clear. Quads may be cut to it: outside it the
     // premultiplied picture is all zero and adds nothing.
     const Rect& getOpaqueBounds() const { return opaqueBounds_; }
+    // The same within a rectangle of the texture (pixels, whole numbers, origin top-left), read
+    // from the pixels while the CPU copy is kept (sprite frames ask at load); afterwards the
+    // rectangle cut to getOpaqueBounds().
+    Rect findOpaqueBoundsWithin(const Rect& pixels) const;
     // The file it was decoded from ("" when made from pixels).
     const std::string& getPath() const { return path_; }
 
@@ -80,8 +84,6 @@ public:
 
 protected:
     Texture2D() = default;
-    // Fills opaqueBounds_ from the pixels (opaque pictures need no scan).
-    void findOpaqueBounds();
     ~Texture2D() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/scene/ClippingNode.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/CullingRecorder.h"
 
 namespace engine {
 
@@ -60,7 +61,7 @@ void ClippingNode::visit(Renderer& renderer, const VisitState& parent) {
         Node::visit(renderer, parent);  // nothing to clip by
         return;
     }
-    if (renderer.isDrawingLess() && !showsAnything(parent))
+    if (CullingRecorder::appliesTo(renderer) && !showsAnything(parent))
         return;  // no mask to clear and write for children that draw nothing
     const AffineTransform toWorld = parent.toWorld.after(getNodeToParentTransform());
     renderer.beginStencilMask(alphaThreshold_);

@@ -144,6 +144,7 @@ void CullingRecorder::beginStencilMask(float alphaThreshold) {
     c.op = Op::BeginMask;
     c.threshold = alphaThreshold;
     commands_.push_back(c);
+    recordingMask_ = true;
 }
 
 void CullingRecorder::endStencilMask(bool inverted) {
@@ -151,12 +152,14 @@ void CullingRecorder::endStencilMask(bool inverted) {
     c.op = Op::EndMask;
     c.inverted = inverted;
     commands_.push_back(c);
+    recordingMask_ = false;
 }
 
 void CullingRecorder::popStencil() {
     Command c;
     c.op = Op::Pop;
     commands_.push_back(c);
+    recordingMask_ = false;
 }
 
 void CullingRecorder::markStencilState() {
@@ -292,6 +295,7 @@ void CullingRecorder::replay(Renderer& target) {
 }
 
 void CullingRecorder::clear() {
+    recordingMask_ = false;
     commands_.clear();
     quads_.clear();
     vertices_.clear();

@@ -27,9 +27,18 @@ public:
     void popStencil() override;
     bool isDrawingLess() const override { return true; }
 
+    // Whether the scene graph leaves out what cannot show when drawing on `renderer`: it draws
+    // less, and culling is on (Scene::setCulling).
+    static bool appliesTo(const Renderer& renderer) { return enabled_ && renderer.isDrawingLess(); }
+    static void setEnabled(bool on) { enabled_ = on; }
+    static bool isEnabled() { return enabled_; }
+
     // Sends what was recorded, less what cannot show, to `target` in order, and empties.
     void replay(Renderer& target);
     bool isEmpty() const { return commands_.empty(); }
+    // Between beginStencilMask and endStencilMask: what is drawn now is a mask, whose whole
+    // quads count (a threshold of 1 masks transparent margins too).
+    bool isRecordingMask() const { return recordingMask_; }
 
     // Of the last replay: quads and triangle lists left out behind covers, quads cut smaller.
     std::size_t getCoveredCount() const { return covered_; }
@@ -63,6 +72,8 @@ private:
     std::vector<std::uint8_t> keepCommand_;  // per command (triangle lists)
     std::vector<Rect> covers_;
     std::size_t covered_ = 0, tightened_ = 0;
+    bool recordingMask_ = false;
+    static inline bool enabled_ = true;
 };
 
 }  // namespace engine

@@ -12,11 +12,15 @@ bool Scene::init() {
     return true;
 }
 
+void Scene::setCulling(bool on) { CullingRecorder::setEnabled(on); }
+
+bool Scene::isCulling() { return CullingRecorder::isEnabled(); }
+
 void Scene::visit(Renderer& renderer, const VisitState& parent) {
     // One recorder for the process, its buffers kept from frame to frame; a scene drawn inside
     // another (the renderer is then the recorder itself) is recorded with it.
     static CullingRecorder recorder;
-    if (!renderer.isDrawingLess() || &renderer == &recorder) {
+    if (!CullingRecorder::appliesTo(renderer) || &renderer == &recorder) {
         Node::visit(renderer, parent);
         return;
     }

@@ -234,9 +234,40 @@ TEST_F(Culling, QuadsCutToTheOpaqueBoundsDrawTheSamePicture) {
     };
     SpriteFrame* corner = SpriteFrame::create(texture, Rect(0, 0, 30, 20));
     SpriteFrame* trimmed = SpriteFrame::create(texture, Rect(5, 3, 40, 30), Vec2(3, -2), Size(56, 40));
+    // A sheet of two frames, each with margins of its own inside a texture shown nearly edge to
+    // edge: the left frame shows x 4..20, y 6..25 of its 32 x 32.
+    Texture2D* sheet = Texture2D::createWithPixels(
+        [] {
+            std::vector<std::uint8_t> rgba(64 * 32 * 4, 0);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const bool shows = x < 32 ? (x >= 4 && x <= 20 && y >= 6 && y <= 25) : (x >= 33 && y >= 1);
+                    if (!shows)
+                        continue;
+                    std::uint8_t* p = &rgba[(y * 64 + x) * 4];
+                    p[0] = static_cast<std::uint8_t>(x * 4);
+                    p[1] = static_cast<std::uint8_t>(255 - y * 6);
+                    p[2] = 60;
+                    p[3] = static_cast<std::uint8_t>(x == 4 ? 128 : 255);
+                }
+            return rgba;
+        }(),
+        64, 32);
+    ASSERT_NE(sheet, nullptr);
+    SpriteFrame* sheetFrame = SpriteFrame::create(sheet, Rect(0, 0, 32, 32));
+    EXPECT_EQ(sheetFrame->getOpaqueRectInPixels(), Rect(4, 6, 17, 20));
     for (const Placement& p : placements) {
-        Sprite* sprite = p.frame == 0 ? Sprite::createWithTexture(texture)
-                                      : Sprite::createWithSpriteFrame(p.frame == 1 ? corner : trimmed);
+        SpriteFrame* frame = p.frame == 1 ? corner : p.frame == 2 ? trimmed : nullptr;
+        Sprite* sprite = frame ? Sprite::createWithSpriteFrame(frame) : Sprite::createWithTexture(texture);
+        sprite->setPosition(p.x, p.y);
+        sprite->setScale(p.scale);
+        sprite->setRotation(p.rotation);
+        sprite->setFlippedX(p.flipX);
+        sprite->setFlippedY(p.flipY);
+        scene->addChild(sprite);
+    }
+    for (const Placement& p : {Placement{560, 200, 3.5f, 0, true, false, 0}, Placement{560, 700, 2.2f, 150, false, true, 0}}) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(sheetFrame);
         sprite->setPosition(p.x, p.y);
         sprite->setScale(p.scale);
         sprite->setRotation(p.rotation);
@@ -246,10 +277,16 @@ TEST_F(Culling, QuadsCutToTheOpaqueBoundsDrawTheSamePicture) {
     }
     Director::getInstance()->mainLoop(1.0f / 60);
 
-    // Every textured quad the scene sends is smaller than the sprite's own.
+    // Every textured quad the scene sends is smaller than the sprite's own, the sheet's frames
+    // cut to their own margins.
     const Submissions sent = drawnOf(scene);
-    ASSERT_EQ(sent.drawn.size(), 1 + std::size(placements));
-    for (std::size_t i = 1; i < sent.drawn.size(); ++i) {
+    ASSERT_EQ(sent.drawn.size(), 3 + std::size(placements));
+    for (std::size_t i = sent.drawn.size() - 2; i < sent.drawn.size(); ++i) {
+        const Quad& q = sent.drawn[i];
+        EXPECT_FLOAT_EQ(std::abs(q.tr.u - q.tl.u) * 64, 19) << "sheet sprite " << i;
+        EXPECT_FLOAT_EQ(std::abs(q.bl.v - q.tl.v) * 32, 22) << "sheet sprite " << i;
+    }
+    for (std::size_t i = 1; i + 2 < sent.drawn.size(); ++i) {
         const Quad& q = sent.drawn[i];
         const float uSpan = std::abs(q.tr.u - q.tl.u) * 64, vSpan = std::abs(q.bl.v - q.tl.v) * 48;
         EXPECT_LE(uSpan, 44.01f) << "sprite " << i;
