@@ -1,13 +1,15 @@
 // Finished frames of the busiest screens, each reached by its gallery entry (scripts/gallery.txt)
 // and then drawn over and over, the same frame every time: `/0` draws every submission as given
-// (the reference), `/1` draws less (the renderer's savings, and the scene's culling of what
-// cannot show: zero opacity, wholly covered, transparent margins). `draws` and `quads` count
-// one frame as the renderer sent it.
+// (the reference), `/1` with the renderer's savings alone (nothing at zero alpha, opaque
+// pictures unblended), `/2` with the scene's culling too (zero opacity, wholly covered,
+// transparent margins). `draws` and `quads` count one frame as the renderer sent it, `kpixels`
+// the thousands of pixels the scene sent it to shade.
 #include "bench/support/BenchGame.h"
 #include "engine/director/Director.h"
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/render/null/NullRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/audio/AudioBackend.h"
 #include "game/play/GalleryList.h"
 #include "game/play/ScriptRunner.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,45 @@ struct Gl {
         }();
         return *gl;
     }
+};
+
+// Passes everything on to the GLES2 renderer and adds up the area of what it was sent, in
+// design points (one a pixel here): the pixels the rasteriser is asked to shade.
+class AreaCount final : public engine::Renderer {
+public:
+    explicit AreaCount(engine::GlesRenderer& target) : target_(target) {}
+    void setViewport(const engine::Size& frame, const engine::Rect& area, const engine::Size& visible) override {
+        target_.setViewport(frame, area, visible);
+    }
+    void beginFrame() override {
+        area = 0;
+        target_.beginFrame();
+    }
+    void endFrame() override { target_.endFrame(); }
+    void drawQuads(engine::Texture2D* texture, engine::BlendMode blend, const engine::Quad* quads,
+                   std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i)
+            area += triangle(quads[i].tl, quads[i].bl, quads[i].tr) + triangle(quads[i].tr, quads[i].bl, quads[i].br);
+        target_.drawQuads(texture, blend, quads, count);
+    }
+    void drawTriangles(engine::Texture2D* texture, engine::BlendMode blend, const engine::Vertex* vertices,
+                       std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount) override {
+        for (std::size_t i = 0; i + 2 < indexCount; i += 3)
+            area += triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+        target_.drawTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
+    }
+    void beginStencilMask(float threshold) override { target_.beginStencilMask(threshold); }
+    void endStencilMask(bool inverted) override { target_.endStencilMask(inverted); }
+    void popStencil() override { target_.popStencil(); }
+    bool isDrawingLess() const override { return target_.isDrawingLess(); }
+
+    double area = 0;
+
+private:
+    static double triangle(const engine::Vertex& a, const engine::Vertex& b, const engine::Vertex& c) {
+        return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+    }
+    engine::GlesRenderer& target_;
 };
 
 const std::vector<GalleryEntry>& entries() {
@@ -83,8 +125,10 @@ void screenFrame(benchmark::State& state, const std::string& name) {
         state.SkipWithError(runner.failure().c_str());
         return;
     }
-    director->setRenderer(gl.renderer.get());
+    AreaCount counted(*gl.renderer);
+    director->setRenderer(&counted);
     gl.renderer->setDrawLess(state.range(0) != 0);
+    engine::Scene::setCulling(state.range(0) == 2);
     for (int i = 0; i < 3; ++i) {  // the first frame uploads the screen's textures
         director->drawScene();
         bench::finishFrame(*gl.context);
@@ -95,7 +139,9 @@ void screenFrame(benchmark::State& state, const std::string& name) {
     }
     state.counters["draws"] = static_cast<double>(gl.renderer->getDrawCalls());
     state.counters["quads"] = static_cast<double>(gl.renderer->getQuadCount());
+    state.counters["kpixels"] = counted.area / 1000;  // sent to be shaded, the whole screen 614
     gl.renderer->setDrawLess(true);
+    engine::Scene::setCulling(true);
     director->setRenderer(game.renderer());
 }
 
@@ -105,6 +151,7 @@ const bool registered = [] {
                                      [name](benchmark::State& state) { screenFrame(state, name); })
             ->Arg(0)
             ->Arg(1)
+            ->Arg(2)
             ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -27,6 +27,10 @@ public:
     // texture), found when the frame is made; empty when nothing shows. Drawing may leave the
     // rest out.
     const Rect& getOpaqueRectInPixels() const { return opaqueRectInPixels_; }
+    // A rectangle of the frame (pixels, in the texture) whose every pixel is fully opaque,
+    // grown from its centre row (a panel with rounded corners loses only the corners' height);
+    // empty when the centre is not opaque or the rectangle would be small.
+    const Rect& getSolidRectInPixels() const { return solidRectInPixels_; }
     // The same in points.
     Rect getRect() const;
     Vec2 getOffset() const;
@@ -41,6 +45,7 @@ private:
     Vec2 offsetInPixels_;
     Size originalSizeInPixels_;
     Rect opaqueRectInPixels_;
+    Rect solidRectInPixels_;
 };
 
 }  // namespace engine

@@ -162,6 +162,14 @@ void CullingRecorder::popStencil() {
     recordingMask_ = false;
 }
 
+void CullingRecorder::coverLastWith(const Rect& world) {
+    if (commands_.empty() || commands_.back().op != Op::Quads || recordingMask_ || world.size.width <= 0 ||
+        world.size.height <= 0)
+        return;
+    commands_.back().hasCover = true;
+    commands_.back().cover = world;
+}
+
 void CullingRecorder::markStencilState() {
     int depth = 0;
     bool writing = false;
@@ -228,6 +236,7 @@ void CullingRecorder::cull() {
         }
         if (c.op != Op::Quads)
             continue;
+        bool anyKept = false;
         for (std::uint32_t i = c.first + c.count; i-- > c.first;) {
             if (!keepQuad_[i])
                 continue;
@@ -238,10 +247,13 @@ void CullingRecorder::cull() {
                 ++covered_;
                 continue;
             }
+            anyKept = true;
             if (!c.clipped && covers_.size() < kMostCovers && r.size.width > 0 && r.size.height > 0 &&
                 isAxisAligned(q) && replacesWhatIsUnder(c.texture, c.blend, q))
                 covers_.push_back(r);
         }
+        if (anyKept && c.hasCover && !c.clipped && covers_.size() < kMostCovers)
+            covers_.push_back(c.cover);
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // Between beginStencilMask and endStencilMask: what is drawn now is a mask, whose whole
     // quads count (a threshold of 1 masks transparent margins too).
     bool isRecordingMask() const { return recordingMask_; }
+    // The last quads drawn replace every pixel inside `world` (an axis-aligned rectangle in
+    // world space): a cover for what was drawn before, as a wholly opaque quad is.
+    void coverLastWith(const Rect& world);
 
     // Of the last replay: quads and triangle lists left out behind covers, quads cut smaller.
     std::size_t getCoveredCount() const { return covered_; }
@@ -53,6 +56,8 @@ private:
         bool clipped = false;     // drawn inside a mask (found by replay)
         bool writesMask = false;  // part of a mask (found by replay)
         float threshold = 1;
+        bool hasCover = false;
+        Rect cover;                    // coverLastWith
         Texture2D* texture = nullptr;  // link: the submitting node keeps it alive through the frame
         std::uint32_t first = 0, count = 0;             // quads, or vertices
         std::uint32_t firstIndex = 0, indexCount = 0;  // triangle lists

@@ -193,6 +193,17 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, const Colo
             return;  // nothing of the frame shows
         const Quad quad = makeQuad(toWorld, color, part);
         renderer.drawQuads(frame_->getTexture(), blend_, &quad, 1);
+        // Upright and opaque, the frame's solid middle (less the texel where sampling meets
+        // the edge) replaces what lies under it.
+        const Rect& solid = frame_->getSolidRectInPixels();
+        if (color.a == 255 && blend_ == BlendMode::Alpha && toWorld.b == 0 && toWorld.c == 0 &&
+            solid.size.width > 2 && solid.size.height > 2) {
+            const Rect inner(solid.origin.x + 1, solid.origin.y + 1, solid.size.width - 2, solid.size.height - 2);
+            const Quad middle = makeQuad(toWorld, color, inner);
+            const float minX = std::min(middle.tl.x, middle.br.x), maxX = std::max(middle.tl.x, middle.br.x);
+            const float minY = std::min(middle.tl.y, middle.br.y), maxY = std::max(middle.tl.y, middle.br.y);
+            recorder->coverLastWith({minX, minY, maxX - minX, maxY - minY});
+        }
         return;
     }
     const Quad quad = makeQuad(toWorld, color);

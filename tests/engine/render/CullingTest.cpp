@@ -149,6 +149,44 @@ TEST_F(Culling, OpaqueSpriteCoversButOneWithClearPixelsDoesNot) {
     }
 }
 
+TEST_F(Culling, APanelsSolidMiddleCoversWhatLiesWhollyInsideIt) {
+    // 40 x 40, clear 6 x 6 corners (rounded, as far as the test cares); drawn 10 times larger
+    // at (100..500, 100..500), so its solid middle less a texel is about (110..490, 170..430).
+    std::vector<std::uint8_t> rgba(40 * 40 * 4, 255);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if ((x < 6 || x >= 34) && (y < 6 || y >= 34))
+                rgba[(y * 40 + x) * 4 + 3] = 0;
+    Texture2D* panelTexture = Texture2D::createWithPixels(rgba, 40, 40);
+    struct Case {
+        const char* name;
+        Rect behind;
+        float rotation;
+        std::uint8_t opacity;
+        bool behindDrawn;
+    };
+    const Case cases[] = {
+        {"inside the middle", {150, 200, 200, 200}, 0, 255, false},
+        {"reaching a corner", {100, 100, 60, 60}, 0, 255, true},
+        {"panel turned", {150, 200, 200, 200}, 10, 255, true},
+        {"panel faded", {150, 200, 200, 200}, 0, 254, true},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        scene->addChild(rect(1, c.behind.origin.x, c.behind.origin.y, c.behind.size.width, c.behind.size.height));
+        Sprite* panel = Sprite::createWithTexture(panelTexture);
+        panel->setScale(10);
+        panel->setPosition(300, 300);
+        panel->setRotation(c.rotation);
+        panel->setOpacity(c.opacity);
+        panel->setColor({9, 255, 255});
+        scene->addChild(panel);
+        const Submissions s = drawnOf(scene);
+        EXPECT_EQ(s.reds.count(1) == 1, c.behindDrawn) << c.name;
+        EXPECT_EQ(s.reds.count(9), 1u) << c.name;
+    }
+}
+
 TEST_F(Culling, NothingAtZeroOpacityIsBuiltAndEmptyClippingWritesNoMask) {
     Node* faded = Node::create();
     faded->setOpacity(0);
