@@ -107,6 +107,39 @@ Cut tightenQuad(Quad& q, const Texture2D& texture) {
     return Cut::Cut;
 }
 
+// The part of an upright, plainly mapped quad inside `keep` (world space, within the quad),
+// with its texture coordinates; edges that stay keep their exact values.
+Quad cutUpright(const Quad& q, const Rect& keep) {
+    const float xL = q.tl.x, xR = q.tr.x, yT = q.tl.y, yB = q.bl.y;  // flipped quads have xL > xR or yT < yB
+    auto atX = [&](float x, float& u) {
+        const float s = (x - xL) / (xR - xL);
+        u = lerp(q.tl.u, q.tr.u, s);
+        return s <= 0 ? xL : s >= 1 ? xR : x;
+    };
+    auto atY = [&](float y, float& v) {
+        const float t = (y - yT) / (yB - yT);
+        v = lerp(q.tl.v, q.bl.v, t);
+        return t <= 0 ? yT : t >= 1 ? yB : y;
+    };
+    // The kept sides in the quad's own order (left-right and top-bottom as its corners run).
+    const bool xRising = xR > xL, yFalling = yB < yT;
+    float uL = 0, uR = 0, vT = 0, vB = 0;
+    const float newL = atX(xRising ? keep.getMinX() : keep.getMaxX(), uL);
+    const float newR = atX(xRising ? keep.getMaxX() : keep.getMinX(), uR);
+    const float newT = atY(yFalling ? keep.getMaxY() : keep.getMinY(), vT);
+    const float newB = atY(yFalling ? keep.getMinY() : keep.getMaxY(), vB);
+    Quad out = q;
+    out.tl.x = out.bl.x = newL;
+    out.tr.x = out.br.x = newR;
+    out.tl.y = out.tr.y = newT;
+    out.bl.y = out.br.y = newB;
+    out.tl.u = out.bl.u = uL;
+    out.tr.u = out.br.u = uR;
+    out.tl.v = out.tr.v = vT;
+    out.bl.v = out.br.v = vB;
+    return out;
+}
+
 }  // namespace
 
 void CullingRecorder::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) {
@@ -216,6 +249,7 @@ void CullingRecorder::tighten() {
 // and the masks themselves are kept, so what else they clip is unchanged.
 void CullingRecorder::cull() {
     covers_.clear();
+    extra_.clear();
     auto coveredBy = [&](const Rect& r) {
         for (const Rect& c : covers_)
             if (r.getMinX() >= c.getMinX() && r.getMaxX() <= c.getMaxX() && r.getMinY() >= c.getMinY() &&
@@ -228,7 +262,8 @@ void CullingRecorder::cull() {
         if (c.writesMask)
             continue;
         if (c.op == Op::Triangles) {
-            if (coveredBy(boundsOf(&vertices_[c.first], c.count))) {
+            const Rect r = onScreen(boundsOf(&vertices_[c.first], c.count));
+            if (r.size.width <= 0 || r.size.height <= 0 || coveredBy(r)) {
                 keepCommand_[ci] = 0;
                 ++covered_;
             }
@@ -240,21 +275,89 @@ void CullingRecorder::cull() {
         for (std::uint32_t i = c.first + c.count; i-- > c.first;) {
             if (!keepQuad_[i])
                 continue;
-            const Quad& q = quads_[i];
+            Quad& q = quads_[i];
             const Rect r = boundsOf(&q.tl, 4);
-            if (coveredBy(r)) {
+            const Rect shown = onScreen(r);
+            if (shown.size.width <= 0 || shown.size.height <= 0 || coveredBy(shown)) {
                 keepQuad_[i] = 0;
                 ++covered_;
                 continue;
             }
             anyKept = true;
-            if (!c.clipped && covers_.size() < kMostCovers && r.size.width > 0 && r.size.height > 0 &&
-                isAxisAligned(q) && replacesWhatIsUnder(c.texture, c.blend, q))
-                covers_.push_back(r);
+            const bool cover = !c.clipped && r.size.width > 0 && r.size.height > 0 && isAxisAligned(q) &&
+                               replacesWhatIsUnder(c.texture, c.blend, q);
+            trimUnderCovers(i, shown);
+            if (cover && covers_.size() < kMostCovers)
+                covers_.push_back(r);  // its cut-away parts lie under later covers: r is replaced all the same
         }
         if (anyKept && c.hasCover && !c.clipped && covers_.size() < kMostCovers)
             covers_.push_back(c.cover);
     }
+}
+
+Rect CullingRecorder::onScreen(const Rect& r) const {
+    if (screen_.size.width <= 0)
+        return r;
+    const float minX = std::max(r.getMinX(), screen_.getMinX()), maxX = std::min(r.getMaxX(), screen_.getMaxX());
+    const float minY = std::max(r.getMinY(), screen_.getMinY()), maxY = std::min(r.getMaxY(), screen_.getMaxY());
+    if (maxX < minX || maxY < minY)
+        return {};
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// An upright, plainly mapped quad of one colour is cut to what shows on screen, then each
+// later cover that spans it across takes its part away (one quad left, or two when the cover
+// lies across the middle, at most once). The pixels cut away are replaced by those covers, so
+// the picture is the same.
+void CullingRecorder::trimUnderCovers(std::uint32_t index, const Rect& shown) {
+    Quad& q = quads_[index];
+    const bool upright = q.tl.x == q.bl.x && q.tr.x == q.br.x && q.tl.y == q.tr.y && q.bl.y == q.br.y &&
+                         q.tl.u == q.bl.u && q.tr.u == q.br.u && q.tl.v == q.tr.v && q.bl.v == q.br.v &&
+                         q.tl.x != q.tr.x && q.tl.y != q.bl.y;
+    if (!upright || covers_.empty() || !sameColor(q.tl.color, q.bl.color) || !sameColor(q.tl.color, q.tr.color) ||
+        !sameColor(q.tl.color, q.br.color))
+        return;
+    Rect keep = shown;
+    bool split = false;
+    Rect second;
+    for (const Rect& c : covers_) {
+        const bool acrossY = c.getMinY() <= keep.getMinY() && c.getMaxY() >= keep.getMaxY();
+        const bool acrossX = c.getMinX() <= keep.getMinX() && c.getMaxX() >= keep.getMaxX();
+        if (acrossY && c.getMinX() < keep.getMaxX() && c.getMaxX() > keep.getMinX()) {
+            const bool before = c.getMinX() > keep.getMinX(), after = c.getMaxX() < keep.getMaxX();
+            if (before && after) {
+                if (split)
+                    continue;
+                split = true;
+                second = {c.getMaxX(), keep.getMinY(), keep.getMaxX() - c.getMaxX(), keep.size.height};
+                keep.size.width = c.getMinX() - keep.getMinX();
+            } else if (before) {
+                keep.size.width = c.getMinX() - keep.getMinX();
+            } else if (after) {
+                keep = {c.getMaxX(), keep.getMinY(), keep.getMaxX() - c.getMaxX(), keep.size.height};
+            }
+        } else if (acrossX && c.getMinY() < keep.getMaxY() && c.getMaxY() > keep.getMinY()) {
+            const bool below = c.getMinY() > keep.getMinY(), above = c.getMaxY() < keep.getMaxY();
+            if (below && above) {
+                if (split)
+                    continue;
+                split = true;
+                second = {keep.getMinX(), c.getMaxY(), keep.size.width, keep.getMaxY() - c.getMaxY()};
+                keep.size.height = c.getMinY() - keep.getMinY();
+            } else if (below) {
+                keep.size.height = c.getMinY() - keep.getMinY();
+            } else if (above) {
+                keep = {keep.getMinX(), c.getMaxY(), keep.size.width, keep.getMaxY() - c.getMaxY()};
+            }
+        }
+    }
+    const Rect whole = boundsOf(&q.tl, 4);
+    if (keep == whole && !split)
+        return;
+    const Quad was = q;
+    q = cutUpright(was, keep);
+    if (split)
+        extra_.push_back({index, cutUpright(was, second)});
 }
 
 void CullingRecorder::send(Renderer& target) {
@@ -283,16 +386,29 @@ void CullingRecorder::send(Renderer& target) {
                 while (i < end && !keepQuad_[i])
                     ++i;
                 std::uint32_t j = i;
-                while (j < end && keepQuad_[j])
+                while (j < end && keepQuad_[j] && !hasExtra(j))
                     ++j;
+                if (j < end && keepQuad_[j])
+                    ++j;  // a quad cut in two ends the run, its second half follows it
                 if (j > i)
                     target.drawQuads(c.texture, c.blend, &quads_[i], j - i);
+                if (j > i && hasExtra(j - 1))
+                    for (const Extra& e : extra_)
+                        if (e.after == j - 1)
+                            target.drawQuads(c.texture, c.blend, &e.quad, 1);
                 i = j;
             }
             break;
         }
         }
     }
+}
+
+bool CullingRecorder::hasExtra(std::uint32_t index) const {
+    for (const Extra& e : extra_)
+        if (e.after == index)
+            return true;
+    return false;
 }
 
 void CullingRecorder::replay(Renderer& target) {

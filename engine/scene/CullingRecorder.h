@@ -33,6 +33,10 @@ public:
     static void setEnabled(bool on) { enabled_ = on; }
     static bool isEnabled() { return enabled_; }
 
+    // The part of world space the frame shows (the visible design area): what lies outside
+    // it is not drawn, and covers are weighed only within it.
+    void setScreen(const Rect& world) { screen_ = world; }
+
     // Sends what was recorded, less what cannot show, to `target` in order, and empties.
     void replay(Renderer& target);
     bool isEmpty() const { return commands_.empty(); }
@@ -63,6 +67,9 @@ private:
         std::uint32_t firstIndex = 0, indexCount = 0;  // triangle lists
     };
 
+    Rect onScreen(const Rect& r) const;
+    void trimUnderCovers(std::uint32_t index, const Rect& shown);
+    bool hasExtra(std::uint32_t index) const;
     void markStencilState();
     void tighten();
     void cull();
@@ -76,6 +83,12 @@ private:
     std::vector<std::uint8_t> keepQuad_;     // per quad
     std::vector<std::uint8_t> keepCommand_;  // per command (triangle lists)
     std::vector<Rect> covers_;
+    struct Extra {
+        std::uint32_t after;  // drawn right after this quad: the other half of it
+        Quad quad;
+    };
+    std::vector<Extra> extra_;
+    Rect screen_;  // what the frame shows, world space; empty: not known
     std::size_t covered_ = 0, tightened_ = 0;
     bool recordingMask_ = false;
     static inline bool enabled_ = true;

@@ -24,6 +24,7 @@ void Scene::visit(Renderer& renderer, const VisitState& parent) {
         Node::visit(renderer, parent);
         return;
     }
+    recorder.setScreen(Rect({}, Director::getInstance()->getVisibleSize()));
     Node::visit(recorder, parent);
     recorder.replay(renderer);
 }

@@ -187,6 +187,63 @@ TEST_F(Culling, APanelsSolidMiddleCoversWhatLiesWhollyInsideIt) {
     }
 }
 
+TEST_F(Culling, WhatACoverLeavesOfAQuadIsAllThatIsDrawnOfIt) {
+    // A backdrop taller than the screen (as the game's are), under a cover leaving a strip
+    // of 10 points at either side: only the two strips of it are sent, and the picture holds.
+    std::vector<std::uint8_t> rgba(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &rgba[(y * 64 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 4);
+            p[2] = static_cast<std::uint8_t>((x + y) * 2);
+            p[3] = 255;
+        }
+    Texture2D* gradient = Texture2D::createWithPixels(rgba, 64, 64);
+    Sprite* backdrop = Sprite::createWithTexture(gradient);
+    backdrop->setScale(10, 1400.0f / 64);
+    backdrop->setPosition(320, 480);
+    backdrop->setColor({1, 255, 255});
+    scene->addChild(backdrop);
+    // The same in the top half, mirrored both by its flags and by negative scales, so its
+    // corners run right to left and bottom to top.
+    Sprite* flipped = Sprite::createWithTexture(gradient);
+    flipped->setScale(-10, -7.5f);
+    flipped->setPosition(320, 720);
+    flipped->setFlippedX(true);
+    flipped->setFlippedY(true);
+    flipped->setColor({2, 255, 255});
+    scene->addChild(flipped);
+    scene->addChild(rect(9, 10, 0, 620, 960));
+
+    const Submissions s = drawnOf(scene);
+    for (int red : {1, 2}) {
+        float width = 0;
+        int pieces = 0;
+        for (const Quad& q : s.drawn)
+            if (q.tl.color.r == red) {
+                ++pieces;
+                width += std::abs(q.tr.x - q.tl.x);
+            }
+        EXPECT_EQ(pieces, 2) << "backdrop " << red;
+        EXPECT_FLOAT_EQ(width, 20) << "backdrop " << red;
+    }
+
+    Director::getInstance()->mainLoop(1.0f / 60);
+    renderer->setDrawLess(true);
+    Director::getInstance()->drawScene();
+    const std::vector<std::uint8_t> less = renderer->readPixels();
+    renderer->setDrawLess(false);
+    Director::getInstance()->drawScene();
+    const std::vector<std::uint8_t> all = renderer->readPixels();
+    renderer->setDrawLess(true);
+    ASSERT_EQ(less.size(), all.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < less.size(); ++i)
+        worst = std::max(worst, std::abs(int(less[i]) - int(all[i])));
+    EXPECT_LE(worst, 1);
+}
+
 TEST_F(Culling, NothingAtZeroOpacityIsBuiltAndEmptyClippingWritesNoMask) {
     Node* faded = Node::create();
     faded->setOpacity(0);
