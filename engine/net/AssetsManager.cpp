@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/net/CurlSupport.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/sched/Scheduler.h"
@@ -47,6 +48,7 @@ struct Fetch {
     std::uint64_t received = 0;
     bool tooLarge = false;
     bool writeFailed = false;
+    bool refuseHtml = false;  // the caller expects data (JSON): a web page is no answer
     const std::atomic<bool>* stop = nullptr;
     std::function<void(int percent)> progress;
     int lastPercent = -1;
@@ -110,6 +112,9 @@ FetchResult fetch(const std::string& url, Fetch& target, float connectTimeoutSec
     const CURLcode code = curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* typeInfo = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &typeInfo);
+    const std::string contentType = typeInfo ? typeInfo : "";
     curl_easy_cleanup(easy);
 
     if (target.stop && target.stop->load())
@@ -126,6 +131,11 @@ FetchResult fetch(const std::string& url, Fetch& target, float connectTimeoutSec
     if (code != CURLE_OK || status < 200 || status >= 300) {
         log("AssetsManager: %s failed: %s", withoutQuery(url).c_str(),
             net_detail::describeFailure(code, errorBuffer, status).c_str());
+        return FetchResult::NetworkFailed;
+    }
+    if (target.refuseHtml && isWebPageType(contentType)) {
+        log("AssetsManager: %s refused: the server sent a web page (%s)", withoutQuery(url).c_str(),
+            contentType.c_str());
         return FetchResult::NetworkFailed;
     }
     return FetchResult::Ok;
@@ -190,6 +200,7 @@ struct AssetsManager::Job {
         Fetch versionFetch;
         versionFetch.memory = &versionText;
         versionFetch.limit = kMaxVersionFileBytes;
+        versionFetch.refuseHtml = true;
         versionFetch.stop = stop.get();
         const FetchResult versionResult = fetch(versionFileUrl, versionFetch, connectTimeoutSeconds, transferLimits);
         if (versionResult == FetchResult::Stopped)

@@ -25,8 +25,13 @@ struct TransferSettings {
 
 // Options every transfer gets: http and https only (also on redirects, so a server cannot send
 // us to file:// or elsewhere), peer and host verified against the system's certificates, no
-// signals (we run on a worker thread), a transfer slower than the low-speed limit ends.
+// signals (we run on a worker thread), a transfer slower than the low-speed limit ends. The
+// extra authorities are added to the system's trust, never in place of verification.
 void applyTransferSettings(CURL* easy, const TransferSettings& settings);
+
+// A PEM file of authorities trusted besides the system's ("" = none). Any thread.
+void setExtraCertificateAuthorities(const std::string& pemFile);
+std::string extraCertificateAuthorities();
 
 // "HTTP status 404", or curl's own words for a transfer error.
 std::string describeFailure(CURLcode code, const char* errorBuffer, long status);

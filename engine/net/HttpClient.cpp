@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -210,6 +211,9 @@ struct HttpClient::Worker {
         HttpResponse response;
         response.tag = transfer.request.tag;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+        const char* type = nullptr;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            response.contentType = type;
         if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.error = "response body exceeds " + std::to_string(transfer.maxBytes) + " bytes";
         } else if (code != CURLE_OK || response.statusCode < 200 || response.statusCode >= 300) {
@@ -260,6 +264,20 @@ struct HttpClient::Worker {
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;  // the worker's own
 };
 
+std::string mediaTypeOf(const std::string& contentType) {
+    std::string type = contentType.substr(0, contentType.find(';'));
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::size_t first = type.find_first_not_of(" \t");
+    const std::size_t last = type.find_last_not_of(" \t");
+    return first == std::string::npos ? "" : type.substr(first, last - first + 1);
+}
+
+bool isWebPageType(const std::string& contentType) {
+    const std::string type = mediaTypeOf(contentType);
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
 HttpClient& HttpClient::getInstance() {
     static HttpClient instance(*Director::getInstance()->getScheduler());
     return instance;
@@ -288,6 +306,14 @@ std::size_t HttpClient::getMaxResponseBytes() const {
 
 void HttpClient::setMaxRedirects(int count) {
     worker_->maxRedirects = count < 0 ? 0 : count;
+}
+
+void HttpClient::setExtraCertificateAuthorities(const std::string& pemFile) {
+    net_detail::setExtraCertificateAuthorities(pemFile);
+}
+
+std::string HttpClient::getExtraCertificateAuthorities() {
+    return net_detail::extraCertificateAuthorities();
 }
 
 }  // namespace engine

@@ -17,8 +17,16 @@ struct HttpResponse {
     bool succeeded = false;  // the transfer completed with a 2xx status
     long statusCode = 0;     // 0 when no answer arrived
     std::string body;        // whatever arrived, also for a failed status
+    std::string contentType; // the reply's "Content-Type", "" when it sent none
     std::string error;       // why it failed; "" on success
 };
+
+// The media type of a "Content-Type" value, lower case, without parameters:
+// "Text/HTML; charset=utf-8" gives "text/html".
+std::string mediaTypeOf(const std::string& contentType);
+// Whether it names a web page (a sign-in portal's or an error page sent with status 200), which
+// no caller expecting a picture, XML or JSON can use.
+bool isWebPageType(const std::string& contentType);
 
 using HttpCallback = std::function<void(const HttpResponse& response)>;
 
@@ -39,8 +47,9 @@ struct HttpRequest {
 
 // Sends requests on one worker thread that runs all transfers at once (one slow server does
 // not hold up the others) and hands each response to the main thread through the scheduler's
-// main-thread queue. Redirects are followed (bounded, http and https only); TLS peers are
-// verified against the system's certificates.
+// main-thread queue. Redirects are followed (bounded, http and https only); TLS peers and host
+// names are always verified, against the system's certificates and any extra authorities set
+// with setExtraCertificateAuthorities.
 class HttpClient {
 public:
     static constexpr std::size_t kDefaultMaxResponseBytes = 64u * 1024u * 1024u;
@@ -71,6 +80,13 @@ public:
     void setMaxResponseBytes(std::size_t bytes);
     std::size_t getMaxResponseBytes() const;
     void setMaxRedirects(int count);
+
+    // Any thread. A PEM file of certificate authorities trusted besides the system's, by every
+    // transfer of the engine (this client and the content update) that starts afterwards, e.g.
+    // a private or test authority. "" (the default) trusts the system's alone. It only adds
+    // trust: verification is never turned off. An unreadable file is logged and adds nothing.
+    static void setExtraCertificateAuthorities(const std::string& pemFile);
+    static std::string getExtraCertificateAuthorities();
 
 private:
     struct Worker;

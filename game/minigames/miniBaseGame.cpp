@@ -138,6 +138,53 @@ bool miniBaseGame::initGameScene() {
     return true;
 }
 
+void miniBaseGame::placeHud(miniHudLayout layout, bool centreScore) {
+    const float W = playSize_.width, H = playSize_.height;
+    if (layout == miniHudLayout::Rows) {
+        targetTitle_->setPosition(20, H - 30);
+        highestTitle_->setPosition(20, H - 80);
+        scoreLabel_->setPosition(W / 2, H - 120);
+        closeButton_->setPosition(W - 60, H - 60);
+        return;
+    }
+    timerBar_->setPosition(55, H - 30);
+    targetTitle_->setPosition(20, H - 80);
+    highestTitle_->setPosition((W - 30) / 2, H - 80);
+    scoreLabel_->setAnchorPoint({centreScore ? 0.5f : 0.0f, 1});
+    scoreLabel_->setPosition(centreScore ? W / 2 : 20, H - 120);
+    closeButton_->setPosition(W - 60, H - 120);
+}
+
+void miniBaseGame::addGround(const std::string& file) {
+    if (engine::Sprite* ground = engine::Sprite::create(file)) {
+        ground->setScaleX(6.5f);  // a narrow strip: stretched across every phone's width
+        ground->setPosition(playSize_.width / 2, playSize_.height / 2);
+        addChild(ground, 0);
+    }
+}
+
+void miniBaseGame::addSkyBackground(const std::string& groundFile) {
+    const float W = playSize_.width, H = playSize_.height;
+    addGround(groundFile);
+    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
+        clouds->setAnchorPoint({0.5f, 1});
+        clouds->setPosition(W / 2, H);
+        addChild(clouds, 0);
+    }
+    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
+        clouds->setFlippedY(true);
+        clouds->setAnchorPoint({0.5f, 0});
+        clouds->setPosition(W / 2, 0);
+        addChild(clouds, 0);
+    }
+    if (engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png")) {
+        stars->setAnchorPoint({0.5f, 1});
+        stars->setPosition(W / 2, H);
+        stars->setOpacity(166);
+        addChild(stars, 0);
+    }
+}
+
 void miniBaseGame::setScore(int score) {
     score_ = score;
     updateScoreInfo();

@@ -23,13 +23,23 @@ enum MINI_GAME_STATES {
     MINI_GAME_STATE_OVER = 2,     // quit or ended
 };
 
+// Where a game's init() moves the HUD with placeHud().
+enum class miniHudLayout {
+    // Target over best score at the top left, the score centred under them, the close button
+    // at the top right; the timer bar stays at the bottom.
+    Rows,
+    // The timer bar along the top; target and best score side by side under it; the score
+    // hanging under the target (or centred) and the close button at its right.
+    TopBar,
+};
+
 // The base of every mini-game: a full-screen layer with the HUD (close button, target, best
 // and current score, countdown bar), the ready-go count-in, the game state, score keeping with
 // floating numbers, quitting by the close button or the back key, and the hand-over to the
 // game-over screen with the best score saved.
 //
 // A game's init() calls initGameScene() first, then loads its sheet, moves HUD nodes where its
-// layout wants them, builds its field, sets the timer, schedules its update, calls
+// layout wants them (placeHud()), builds its field, sets the timer, schedules its update, calls
 // updateScoreInfo() and last showGameGuid(). The count-in ends by calling gameStart(), which a
 // game overrides to reset its play and then calls the base's. Play happens in state 1 only;
 // a game ends with showGameOver().
@@ -61,6 +71,9 @@ public:
     // Builds the HUD and the listeners; false when the layer or the HUD's pictures cannot be
     // made (the game's creation then fails).
     bool initGameScene();
+    // Moves the HUD built by initGameScene() to `layout`. In TopBar the score label hangs from
+    // its top edge at the left, or in the middle with `centreScore`.
+    void placeHud(miniHudLayout layout, bool centreScore = false);
     // Score and target labels show the values.
     void updateScoreInfo();
     // A floating "+n" / "-n" (mode 1 adds the seconds glyph) at `position` in `parent`.
@@ -99,6 +112,12 @@ protected:
     miniBaseGame() = default;
     ~miniBaseGame() override;
     void cleanup() override;
+
+    // Behind the field (z-order 0): the ground picture `file` stretched across the play area.
+    void addGround(const std::string& file);
+    // Behind the field (z-order 0): the ground, clouds along the top and, upside down, the
+    // bottom, and the stars along the top.
+    void addSkyBackground(const std::string& groundFile);
 
     int score_ = 0;
     int targetScore_ = 0;

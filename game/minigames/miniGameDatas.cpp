@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -64,15 +65,32 @@ long readInteger(const GroupPlace& place, const char* field, const char* text) {
     return value;
 }
 
+// A decimal number, as far as it parses; one that is not finite ("inf", "nan", or too large
+// for a float) gives 0 and a log line, as a game cannot time or move by it.
 float readFloat(const GroupPlace& place, const char* field, const char* text) {
     char* end = nullptr;
     const float value = std::strtof(text, &end);
+    if (!std::isfinite(value)) {
+        engine::log("mgDatas: %s: %s %d: %s \"%s\" is out of range; read as 0", kMiniGameDataFile, place.element,
+                    place.number, field, text);
+        return 0.0f;
+    }
     if (end == text || !onlySpaceLeft(end))
         logBadField(place, field, text);
     return value;
 }
 
 std::int16_t toShort(long value) { return static_cast<std::int16_t>(value); }
+
+// The whole part of a finite float, held to what a short can carry.
+std::int16_t floatToShort(float value) {
+    const float whole = std::trunc(value);
+    if (whole >= 32767.0f)
+        return 32767;
+    if (whole <= -32768.0f)
+        return -32768;
+    return static_cast<std::int16_t>(whole);
+}
 
 // "x,y,type|x,y,type|...": pieces of 4 characters or fewer (an empty tail, stray spaces)
 // are skipped; a piece without three parts is skipped with a log line.
@@ -206,7 +224,7 @@ void getFishingGameDatas(engine::RetainVector<miniObjFishingInfo>& list) {
             else if (name == "show_time")
                 group->show_time = readFloat(place, "show_time", text);
             else if (name == "speed")
-                group->speed = toShort(static_cast<long>(readFloat(place, "speed", text)));
+                group->speed = floatToShort(readFloat(place, "speed", text));
             else if (name == "nml_img")
                 group->nml_img = text;
             else if (name == "cap_img")

@@ -8,7 +8,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/minigames/airjump/miniAirJumpObj.h"
 #include "game/minigames/airjump/miniGameAirJump.h"
-#include "game/minigames/miniGameShared.h"
 
 #include <cmath>
 #include <functional>
@@ -17,10 +16,6 @@
 using namespace autoplay;
 
 namespace {
-
-miniGameAirJump* runningAirJump() {
-    return dynamic_cast<miniGameAirJump*>(miniGameShared::getInstance()->getRunningGame());
-}
 
 struct AirJumpPlay {
     bool steer = true;
@@ -70,26 +65,18 @@ const miniAirJumpObj* pickTarget(const miniGameAirJump* game) {
 }
 
 Autoplay::Action playAirJumpUntil(std::shared_ptr<AirJumpPlay> play, std::function<bool(miniGameAirJump*)> until) {
-    return [play, until = std::move(until)](Autoplay& bot, std::string& why) {
-        miniGameAirJump* game = runningAirJump();
-        if (!game) {
-            why = "no air-jump game is running";
-            return Progress::Failed;
-        }
-        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game))) {
-            bot.say("score " + std::to_string(game->getScore()) + " at height " +
-                    std::to_string(static_cast<int>(game->getHeight())) + (game->isCrashed() ? ", crashed" : ""));
-            return Progress::Done;
-        }
-        if (game->getGameState() != MINI_GAME_STATE_PLAYING)
-            return Progress::Pending;
+    auto summary = [](miniGameAirJump* game) {
+        return "score " + std::to_string(game->getScore()) + " at height " +
+               std::to_string(static_cast<int>(game->getHeight())) + (game->isCrashed() ? ", crashed" : "");
+    };
+    return playMiniGameUntil<miniGameAirJump>("air-jump", std::move(until), summary, [play](miniGameAirJump* game) {
         const engine::Vec2 at = game->getCharacter()->getPosition();
         if (!play->steer) {
             if (!play->tapped) {
                 GameProbe::tapAt({at.x, 300});
                 play->tapped = true;
             }
-            return Progress::Pending;
+            return;
         }
         float x = at.x;
         if (const miniAirJumpObj* target = pickTarget(game))
@@ -101,8 +88,7 @@ Autoplay::Action playAirJumpUntil(std::shared_ptr<AirJumpPlay> play, std::functi
         } else {
             GameProbe::touchMove(finger);
         }
-        return Progress::Pending;
-    };
+    });
 }
 
 // A picture's moment: boosting, with objects around.

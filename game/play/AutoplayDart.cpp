@@ -8,7 +8,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/minigames/dart/miniGameDart.h"
 #include "game/minigames/miniGameMath.h"
-#include "game/minigames/miniGameShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +17,6 @@
 using namespace autoplay;
 
 namespace {
-
-miniGameDart* runningDart() { return dynamic_cast<miniGameDart*>(miniGameShared::getInstance()->getRunningGame()); }
 
 struct DartPlay {
     float distance = 115.5f;  // of the spot from the board centre
@@ -34,28 +31,19 @@ constexpr float kGaugeLow = 0.04f;
 constexpr engine::Vec2 kFingerRest{320, 260};  // low in the play area, clear of the board
 
 Autoplay::Action playDartUntil(std::shared_ptr<DartPlay> play, std::function<bool(miniGameDart*)> until) {
-    return [play, until = std::move(until)](Autoplay& bot, std::string& why) {
-        miniGameDart* game = runningDart();
-        if (!game) {
-            why = "no darts game is running";
-            return Progress::Failed;
-        }
-        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game))) {
-            bot.say("score " + std::to_string(game->getScore()) + " after " + std::to_string(play->throws) +
-                    " darts");
-            return Progress::Done;
-        }
-        if (game->getGameState() != MINI_GAME_STATE_PLAYING)
-            return Progress::Pending;
+    auto summary = [play](miniGameDart* game) {
+        return "score " + std::to_string(game->getScore()) + " after " + std::to_string(play->throws) + " darts";
+    };
+    return playMiniGameUntil<miniGameDart>("darts", std::move(until), summary, [play](miniGameDart* game) {
         ++play->frames;
         if (!play->down) {
             GameProbe::touchDown(kFingerRest);
             play->down = true;
             play->frames = 0;
-            return Progress::Pending;
+            return;
         }
         if (game->getDartState() != miniGameDart::DART_AIMING)
-            return Progress::Pending;
+            return;
         const engine::Vec2 spot =
             game->getBoardCentre() + miniGameMath::getVectorBySpeedAndAngle(play->distance, play->angle);
         const engine::Vec2 toSpot = spot - game->getAimPoint();
@@ -70,15 +58,14 @@ Autoplay::Action playDartUntil(std::shared_ptr<DartPlay> play, std::function<boo
                 play->down = false;
                 ++play->throws;
             }
-            return Progress::Pending;
+            return;
         }
         // The knob's reach for a drift that closes most of the gap in a few frames.
         const float reach = wheel->getContentSize().width / 2 - game->getKnob()->getContentSize().width / 2;
         const float drift = std::min(miniGameDart::kMaxDrift, off * 10);
         const float r = reach * std::pow(drift / miniGameDart::kMaxDrift, 1 / 1.5f);
         GameProbe::touchMove(centre + toSpot * (r / off));
-        return Progress::Pending;
-    };
+    });
 }
 
 // A picture's moment: aiming with the gauge well up, three darts on the board already.

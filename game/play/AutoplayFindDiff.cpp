@@ -6,7 +6,6 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/minigames/finddiff/miniGameFindDiff.h"
-#include "game/minigames/miniGameShared.h"
 
 #include <functional>
 #include <memory>
@@ -14,10 +13,6 @@
 using namespace autoplay;
 
 namespace {
-
-miniGameFindDiff* runningFindDiff() {
-    return dynamic_cast<miniGameFindDiff*>(miniGameShared::getInstance()->getRunningGame());
-}
 
 struct FindDiffPlay {
     int right = 0;
@@ -50,30 +45,23 @@ bool marksShown(const miniGameFindDiff* game) {
 // holds or the game is over.
 Autoplay::Action playFindDiffUntil(std::shared_ptr<FindDiffPlay> play, std::function<bool(miniGameFindDiff*)> wrong,
                                    std::function<bool(miniGameFindDiff*)> until) {
-    return [play, wrong = std::move(wrong), until = std::move(until)](Autoplay& bot, std::string& why) {
-        miniGameFindDiff* game = runningFindDiff();
-        if (!game) {
-            why = "no find-the-odd-one game is running";
-            return Progress::Failed;
-        }
-        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game))) {
-            bot.say("score " + std::to_string(game->getScore()) + " after " + std::to_string(play->right) +
-                    " right and " + std::to_string(play->wrong) + " wrong taps, level " +
-                    std::to_string(game->getLevel()));
-            return Progress::Done;
-        }
-        if (game->getGameState() != MINI_GAME_STATE_PLAYING || !gridReady(game))
-            return Progress::Pending;
-        const bool tapWrong = wrong && wrong(game);
-        for (const engine::Sprite* icon : game->getIcons()) {
-            if ((icon->getTag() == miniGameFindDiff::kTagOdd) == tapWrong)
-                continue;
-            ++(tapWrong ? play->wrong : play->right);
-            GameProbe::tapAt(game->getBoard()->convertToWorldSpace(icon->getPosition()));
-            return Progress::Pending;
-        }
-        return Progress::Pending;
+    auto summary = [play](miniGameFindDiff* game) {
+        return "score " + std::to_string(game->getScore()) + " after " + std::to_string(play->right) + " right and " +
+               std::to_string(play->wrong) + " wrong taps, level " + std::to_string(game->getLevel());
     };
+    return playMiniGameUntil<miniGameFindDiff>(
+        "find-the-odd-one", std::move(until), summary, [play, wrong = std::move(wrong)](miniGameFindDiff* game) {
+            if (!gridReady(game))
+                return;
+            const bool tapWrong = wrong && wrong(game);
+            for (const engine::Sprite* icon : game->getIcons()) {
+                if ((icon->getTag() == miniGameFindDiff::kTagOdd) == tapWrong)
+                    continue;
+                ++(tapWrong ? play->wrong : play->right);
+                GameProbe::tapAt(game->getBoard()->convertToWorldSpace(icon->getPosition()));
+                return;
+            }
+        });
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine/scene/LabelAtlas.h"
 #include "game/minigames/fishing/miniFishObj.h"
 #include "game/minigames/fishing/miniGameFishing.h"
-#include "game/minigames/miniGameShared.h"
 #include "game/minigames/miniTimerBar.h"
 
 #include <cmath>
@@ -17,10 +16,6 @@
 using namespace autoplay;
 
 namespace {
-
-miniGameFishing* runningFishing() {
-    return dynamic_cast<miniGameFishing*>(miniGameShared::getInstance()->getRunningGame());
-}
 
 constexpr float kStep = 1 / 60.0f;
 constexpr float kDegrees = 3.14159265f / 180;
@@ -72,27 +67,19 @@ int worthCasting(const miniGameFishing* game) {
 }
 
 Autoplay::Action playFishingUntil(std::shared_ptr<FishingPlay> play, std::function<bool(miniGameFishing*)> until) {
-    return [play, until = std::move(until)](Autoplay& bot, std::string& why) {
-        miniGameFishing* game = runningFishing();
-        if (!game) {
-            why = "no fishing game is running";
-            return Progress::Failed;
-        }
-        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game))) {
-            bot.say("score " + std::to_string(game->getScore()) + " after " + std::to_string(play->casts) + " casts");
-            return Progress::Done;
-        }
-        if (game->getGameState() != MINI_GAME_STATE_PLAYING || !play->toWin ||
-            game->getHookState() != miniGameFishing::HOOK_SWINGING)
-            return Progress::Pending;
+    auto summary = [play](miniGameFishing* game) {
+        return "score " + std::to_string(game->getScore()) + " after " + std::to_string(play->casts) + " casts";
+    };
+    return playMiniGameUntil<miniGameFishing>("fishing", std::move(until), summary, [play](miniGameFishing* game) {
+        if (!play->toWin || game->getHookState() != miniGameFishing::HOOK_SWINGING)
+            return;
         const miniFishObj* fish = forecastCatch(game);
         if (!fish || fish->getFishInfo()->score < worthCasting(game))
-            return Progress::Pending;
+            return;
         ++play->casts;
         const engine::Size& size = game->getPlaySize();
         GameProbe::tapAt(game->convertToWorldSpace({size.width / 2, size.height / 2}));
-        return Progress::Pending;
-    };
+    });
 }
 
 // A picture's moment: a fish hangs on the hook being reeled in and several kinds swim.

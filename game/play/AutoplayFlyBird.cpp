@@ -9,7 +9,6 @@
 #include "engine/scene/LabelAtlas.h"
 #include "game/minigames/flybird/miniFlyBirdObj.h"
 #include "game/minigames/flybird/miniGameFlyBird.h"
-#include "game/minigames/miniGameShared.h"
 #include "game/minigames/miniTimerBar.h"
 
 #include <cmath>
@@ -18,10 +17,6 @@
 using namespace autoplay;
 
 namespace {
-
-miniGameFlyBird* runningFlyBird() {
-    return dynamic_cast<miniGameFlyBird*>(miniGameShared::getInstance()->getRunningGame());
-}
 
 constexpr float kBirdX = 150;
 constexpr float kAimBelow = 88;     // jump from this far under the coin: the top is 92 above it
@@ -90,25 +85,18 @@ bool shouldJump(const miniGameFlyBird* game) {
 }
 
 Autoplay::Action playFlyBirdUntil(std::shared_ptr<FlyBirdPlay> play, std::function<bool(miniGameFlyBird*)> until) {
-    return [play, until = std::move(until)](Autoplay& bot, std::string& why) {
-        miniGameFlyBird* game = runningFlyBird();
-        if (!game) {
-            why = "no flying-bird game is running";
-            return Progress::Failed;
-        }
-        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game))) {
-            bot.say("score " + std::to_string(game->getScore()) + " after " + std::to_string(play->jumps) + " jumps, " +
-                    std::to_string(static_cast<int>(game->getPlayTime())) + " s of flight" +
-                    (game->isCrashed() && game->getTimerBar()->getCurTime() > 0 ? ", down on the ground" : ""));
-            return Progress::Done;
-        }
-        if (game->getGameState() != MINI_GAME_STATE_PLAYING || !play->toWin || !shouldJump(game))
-            return Progress::Pending;
+    auto summary = [play](miniGameFlyBird* game) {
+        return "score " + std::to_string(game->getScore()) + " after " + std::to_string(play->jumps) + " jumps, " +
+               std::to_string(static_cast<int>(game->getPlayTime())) + " s of flight" +
+               (game->isCrashed() && game->getTimerBar()->getCurTime() > 0 ? ", down on the ground" : "");
+    };
+    return playMiniGameUntil<miniGameFlyBird>("flying-bird", std::move(until), summary, [play](miniGameFlyBird* game) {
+        if (!play->toWin || !shouldJump(game))
+            return;
         ++play->jumps;
         const engine::Size& size = game->getPlaySize();
         GameProbe::tapAt(game->convertToWorldSpace({size.width / 2, size.height / 2}));
-        return Progress::Pending;
-    };
+    });
 }
 
 // A picture's moment: a coin and a bomb on screen and a floating number still large.

@@ -7,7 +7,6 @@
 #include "engine/scene/LabelAtlas.h"
 #include "game/minigames/hamster/miniGameHamster.h"
 #include "game/minigames/hamster/miniHamsterObj.h"
-#include "game/minigames/miniGameShared.h"
 #include "game/minigames/miniTimerBar.h"
 
 #include <memory>
@@ -15,10 +14,6 @@
 using namespace autoplay;
 
 namespace {
-
-miniGameHamster* runningHamster() {
-    return dynamic_cast<miniGameHamster*>(miniGameShared::getInstance()->getRunningGame());
-}
 
 bool hittable(const miniHamsterObj* obj) {
     return obj->getState() == miniHamsterObj::OBJ_STATE_UP &&
@@ -59,19 +54,13 @@ bool wanted(const HamsterPlay& play, const miniGameHamster* game, const miniHams
 
 // Plays until `until` holds or the game is over, then says the score and what was hit.
 Autoplay::Action playHamsterUntil(std::shared_ptr<HamsterPlay> play, std::function<bool(miniGameHamster*)> until) {
-    return [play, until = std::move(until)](Autoplay& bot, std::string& why) {
-        miniGameHamster* game = runningHamster();
-        if (!game) {
-            why = "no whack-a-hamster game is running";
-            return Progress::Failed;
-        }
-        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game))) {
-            bot.say("score " + std::to_string(game->getScore()) + " after " + std::to_string(play->hits) + " hits (" +
-                    std::to_string(play->clocks) + " clocks, " + std::to_string(play->bombs) + " bombs)");
-            return Progress::Done;
-        }
-        if (game->getGameState() != MINI_GAME_STATE_PLAYING || game->isHitting())
-            return Progress::Pending;
+    auto summary = [play](miniGameHamster* game) {
+        return "score " + std::to_string(game->getScore()) + " after " + std::to_string(play->hits) + " hits (" +
+               std::to_string(play->clocks) + " clocks, " + std::to_string(play->bombs) + " bombs)";
+    };
+    return playMiniGameUntil<miniGameHamster>("whack-a-hamster", std::move(until), summary, [play](miniGameHamster* game) {
+        if (game->isHitting())
+            return;
         for (const miniHamsterObj* obj : game->getObjects()) {
             // Risen 40 of 100 is enough for the game; the bot waits for the whole face.
             if (!hittable(obj) || obj->getPosition().distance(obj->getUpPosition()) > kRisenWell ||
@@ -90,11 +79,10 @@ Autoplay::Action playHamsterUntil(std::shared_ptr<HamsterPlay> play, std::functi
                 if (obj->getObjType() == miniHamsterObj::OBJ_TYPE_CLOCK)
                     ++play->clocks;
                 GameProbe::tapAt(game->getHoleField()->convertToWorldSpace(point));
-                return Progress::Pending;
+                return;
             }
         }
-        return Progress::Pending;
-    };
+    });
 }
 
 // A picture's moment: a hit hamster still shows its dazed face, its number has grown, and

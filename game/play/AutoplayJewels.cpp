@@ -7,7 +7,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/minigames/jewels/miniGameJewels.h"
 #include "game/minigames/jewels/miniJewelShape.h"
-#include "game/minigames/miniGameShared.h"
 
 #include <algorithm>
 #include <array>
@@ -92,10 +91,6 @@ const JewelSwap* pickSwap(const std::vector<JewelSwap>& swaps, const Kinds& kind
     return idle.empty() ? nullptr : idle[static_cast<std::size_t>(turn) % idle.size()];
 }
 
-miniGameJewels* runningJewels() {
-    return dynamic_cast<miniGameJewels*>(miniGameShared::getInstance()->getRunningGame());
-}
-
 engine::Vec2 worldOf(miniGameJewels* game, const miniJewelShape* jewel) {
     return game->getBox()->convertToWorldSpace(jewel->getPosition());
 }
@@ -109,25 +104,17 @@ struct JewelsPlay {
 // Plays jewels until `until` holds for the running game (checked every frame, before a move)
 // or the game is over; says the score and the swaps so far.
 Autoplay::Action playJewelsUntil(std::shared_ptr<JewelsPlay> play, std::function<bool(miniGameJewels*)> until) {
-    return [play, until = std::move(until)](Autoplay& bot, std::string& why) {
-        miniGameJewels* game = runningJewels();
-        if (!game) {
-            why = "no jewels game is running";
-            return Progress::Failed;
-        }
-        auto report = [&] {
-            bot.say("score " + std::to_string(game->getScore()) + " after " + std::to_string(play->swaps) + " swaps, " +
-                    std::to_string(play->lined) + " lining up");
-            return Progress::Done;
-        };
-        if (game->getGameState() == MINI_GAME_STATE_OVER || (until && until(game)))
-            return report();
-        if (game->getGameState() != MINI_GAME_STATE_PLAYING || !game->isTouchEnabled())
-            return Progress::Pending;
+    auto summary = [play](miniGameJewels* game) {
+        return "score " + std::to_string(game->getScore()) + " after " + std::to_string(play->swaps) + " swaps, " +
+               std::to_string(play->lined) + " lining up";
+    };
+    return playMiniGameUntil<miniGameJewels>("jewels", std::move(until), summary, [play](miniGameJewels* game) {
+        if (!game->isTouchEnabled())
+            return;
         // A won game could go on for minutes on the clearers' extra seconds: with the target
         // reached, the bot lets the clock run out.
         if (play->toWin && game->getScore() >= game->getTargetScore())
-            return Progress::Pending;
+            return;
         Kinds kinds{};
         for (int row = 0; row < kRows; ++row)
             for (int col = 0; col < kCols; ++col) {
@@ -137,7 +124,7 @@ Autoplay::Action playJewelsUntil(std::shared_ptr<JewelsPlay> play, std::function
         const std::vector<JewelSwap> swaps = allSwaps(kinds);
         const JewelSwap* swap = pickSwap(swaps, kinds, play->toWin, play->swaps);
         if (!swap)
-            return Progress::Pending;  // nothing to do on this board: it bursts and refills
+            return;  // nothing to do on this board: it bursts and refills
         const engine::Vec2 start = worldOf(game, game->getJewel(swap->row, swap->col));
         const engine::Vec2 end = worldOf(game, game->getJewel(swap->row2, swap->col2));
         GameProbe::touchDown(start);
@@ -146,8 +133,7 @@ Autoplay::Action playJewelsUntil(std::shared_ptr<JewelsPlay> play, std::function
         ++play->swaps;
         if (swap->lined > 0)
             ++play->lined;
-        return Progress::Pending;
-    };
+    });
 }
 
 bool clearerOnBoard(miniGameJewels* game) {

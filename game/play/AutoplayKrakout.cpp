@@ -16,7 +16,6 @@
 #include "game/minigames/krakout/miniGameKrakout.h"
 #include "game/minigames/krakout/miniKrakoutBallObj.h"
 #include "game/minigames/miniGameMath.h"
-#include "game/minigames/miniGameShared.h"
 #include "game/play/GameProbe.h"
 
 #include <algorithm>
@@ -35,10 +34,6 @@ constexpr int kSpinFrames = 6;        // the paddle moves steadily this long bef
 constexpr float kRehearsalSeconds = 8;
 constexpr float kArrivalHorizon = 4;
 constexpr float kShotOverhead = 0.3f;  // seconds a shot costs besides its flight
-
-miniGameKrakout* runningKrakout() {
-    return dynamic_cast<miniGameKrakout*>(miniGameShared::getInstance()->getRunningGame());
-}
 
 float paddleLine(const miniGameKrakout& game) {
     return game.getPaddle()->getBoundingBox().getMaxY() + miniGameKrakout::kBallRadius;
@@ -213,7 +208,7 @@ struct Pilot {
     float missileClock = 0;  // seconds since the newest missile was caught
 
     Progress fly(Autoplay& bot) {
-        miniGameKrakout* game = runningKrakout();
+        miniGameKrakout* game = runningMiniGame<miniGameKrakout>();
         if (!game || game->getGameState() != MINI_GAME_STATE_PLAYING) {
             if (down)
                 GameProbe::touchUp(finger);
@@ -467,7 +462,7 @@ Autoplay::Action pilot(bool toWin) {
     auto state = std::make_shared<Pilot>();
     state->toWin = toWin;
     return [state](Autoplay& bot, std::string& why) {
-        if (!runningKrakout() && !state->down) {
+        if (!runningMiniGame<miniGameKrakout>() && !state->down) {
             why = "the brick breaker is not running";
             return Progress::Failed;
         }

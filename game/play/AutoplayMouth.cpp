@@ -11,7 +11,6 @@
 #include "game/sidescreens/UIXianWeiJing.h"
 #include "game/treatment/UITeeth.h"
 
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -35,7 +34,7 @@ struct MouthMemory {
 
 MouthMemory& memory() {
     static MouthMemory state;
-    auto* teeth = dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen());
+    const UITeeth* teeth = treatmentScene();
     if (teeth != state.scene) {
         state = MouthMemory{};
         state.scene = teeth;
@@ -57,10 +56,7 @@ std::string roleName() { return TRTeethData::getInstance()->getRoleResPath(); }
 void pictureOnce(Autoplay& bot, const std::string& what, const std::string& text) {
     MouthMemory& mind = memory();
     if (mind.pictures.insert(what).second) {
-        std::string role = roleName();
-        for (char& c : role)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        bot.tell(text, role + "-" + what);
+        bot.tell(text, lower(roleName()) + "-" + what);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "game/treatment/UITeeth.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 using namespace autoplay;
@@ -23,13 +22,6 @@ namespace {
 constexpr double kVideoPayTimeout = 30;  // a video plus the payout's 2 s and the button's return
 constexpr double kGoldTimeout = 20000;   // game time to earn what a purchase lacks
 constexpr double kDialogSeconds = 1.2;   // a dialog's flight in and bounce
-
-UITeeth* scene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // Watches videos with the video-reward button until the gold reaches `target`. Done at once
 // with enough gold; when no video is offered it says so and gives up (the caller decides).
@@ -74,7 +66,7 @@ Action earnGold(std::function<int()> target) {
 // The bar props that carry their lock, in bar order.
 std::vector<engine::Node*> lockedProps() {
     std::vector<engine::Node*> locked;
-    if (UITeeth* teeth = scene())
+    if (UITeeth* teeth = treatmentScene())
         if (engine::Node* bar = teeth->getPropBar())
             for (engine::Node* prop : bar->getChildren())
                 if (prop->getChildByName("Panel_Lock"))
@@ -103,7 +95,7 @@ struct LockPlan {
 // the same plan goes on from there.
 Action buyLockedTools(std::shared_ptr<LockPlan> plan, bool pauseAtDialog) {
     return [plan, pauseAtDialog](Autoplay& bot, std::string& why) {
-        UITeeth* teeth = scene();
+        UITeeth* teeth = treatmentScene();
         if (!teeth) {
             why = "the treatment scene went away";
             return Progress::Failed;
@@ -218,7 +210,7 @@ Action buyLockedTools(std::shared_ptr<LockPlan> plan, bool pauseAtDialog) {
 // treatment would.
 Action finishTreatment() {
     return [](Autoplay& bot, std::string& why) {
-        UITeeth* teeth = scene();
+        UITeeth* teeth = treatmentScene();
         if (!teeth) {
             why = "the treatment scene went away";
             return Progress::Failed;
@@ -245,7 +237,7 @@ Action tickUnfinishable() {
         std::vector<T_HuliData>& items = TRTeethData::getInstance()->getHuLiData();
         std::string ticked;
         for (std::size_t i = 0; i + 1 < items.size(); ++i) {
-            UITeeth* teeth = scene();
+            UITeeth* teeth = treatmentScene();
             engine::Node* prop = teeth ? teeth->getTargetProp(items[i].PropName) : nullptr;
             if (items[i].Done || !prop || prop->getChildByName("Panel_Lock"))
                 continue;
@@ -297,7 +289,7 @@ Action closeRateUs() {
 
 // Where a sticker goes: on the patient's face.
 engine::Vec2 stickerPoint(int n) {
-    if (UITeeth* teeth = scene())
+    if (UITeeth* teeth = treatmentScene())
         if (engine::Node* face = teeth->findRoleOptional("Sprite_Face"))
             return UITeeth::worldPositionOf(face) + engine::Vec2(-60.0f + 60.0f * static_cast<float>(n), 40);
     return {320.0f + 40.0f * static_cast<float>(n), 700};
@@ -373,7 +365,7 @@ void addResultAutoplaySteps(std::vector<Step>& steps, int role) {
     auto beforeResult = [] { return !resultUp(); };
     steps.push_back({name + "-result",
                      {Autoplay::check([variant](Autoplay&, std::string&) {
-                          *variant = scene() ? scene()->getVariant() : -1;
+                          *variant = treatmentScene() ? treatmentScene()->getVariant() : -1;
                           return true;
                       }),
                       when(beforeResult, {finishTreatment()}, "every care item done by the props"),

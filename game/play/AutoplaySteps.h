@@ -8,10 +8,14 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
+#include "game/app/GameManager.h"
 #include "game/data/TRUserData.h"
 #include "game/play/GameProbe.h"
 #include "game/screens/UISelRole.h"
+#include "game/treatment/UITeeth.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +36,15 @@ inline engine::KeyValueStore& store() { return engine::KeyValueStore::getInstanc
 inline int gold() { return TRUserData::getPlayerGoldValue("Gold", 0); }
 inline bool kaolaBought() { return store().getIntegerForKey("Kaola", 0) == 1; }
 inline bool treated(int stage) { return TRUserData::getGameStageStutas("ColumnName_Stage%d", stage - 1, false); }
+
+// The treatment scene when it is the screen up, else nullptr.
+inline UITeeth* treatmentScene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
+
+// ASCII lower case: patient names as they go into step and picture names.
+inline std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 inline bool reachable(const std::string& name) { return GameProbe::findTapTarget(name) != nullptr; }
 

@@ -5,8 +5,8 @@
 // (a prop held half way for a picture on the way), the mouth props' close-ups played by
 // AutoplayMouth.cpp. A bar with a tool not bought yet is treated as far as the others go. A
 // patient whose stage cannot be picked yet is opened directly.
-#include "game/play/Autoplay.h"
 #include "game/play/AutoplayMouth.h"
+#include "game/play/AutoplaySteps.h"
 
 #include "engine/ui/Widget.h"
 #include "game/app/GameManager.h"
@@ -21,33 +21,24 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
 
-namespace {
+using namespace autoplay;
 
-using Progress = Autoplay::Progress;
-using Action = Autoplay::Action;
+namespace {
 
 constexpr double kLampSeconds = 2.7;     // the mask's fade and the lamp's arm sliding away
 constexpr double kPageSeconds = 1.2;     // a page button's squash and the bar's slide
 constexpr int kMoveFrames = 10;          // finger moves from the bar to a target
-
-UITeeth* scene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // Opens the treatment of `role` (0 to 5): through the patient selection when its stage can be
 // picked there, else straight away.
 Action openPatient(int role) {
     auto state = std::make_shared<int>(0);  // 0 start, 1 waiting for the selection, 2 for the scene
     return [role, state](Autoplay& bot, std::string& why) {
-        UITeeth* teeth = scene();
+        UITeeth* teeth = treatmentScene();
         if (*state == 0) {
             if (teeth && TRTeethData::getInstance()->getRoleResIndex() == role) {
                 bot.say("already on the scene");
@@ -82,7 +73,7 @@ Action openPatient(int role) {
             *state = 2;
             return Progress::Pending;
         }
-        teeth = scene();
+        teeth = treatmentScene();
         if (teeth && TRTeethData::getInstance()->getRoleResIndex() == role) {
             bot.say("variant " + std::to_string(teeth->getVariant()));
             return Progress::Done;
@@ -276,7 +267,7 @@ std::string resultOf(const TreatPlan& plan) {
 
 Action treatToTheEnd(std::shared_ptr<TreatPlan> plan) {
     return [plan](Autoplay& bot, std::string& why) {
-        UITeeth* teeth = scene();
+        UITeeth* teeth = treatmentScene();
         if (plan->phase == TreatPlan::Finish || plan->phase == TreatPlan::Done) {
             if (GameProbe::currentScreen() == "UITeeth" && bot.actionSeconds() - plan->since < 4)
                 return Progress::Pending;

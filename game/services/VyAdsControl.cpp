@@ -464,7 +464,7 @@ void VyAdsControl::requestBannerAd(const std::string& server, const VyAdsSize& s
     bannerRequest_ = true;
     VyNetwork::httpRequest(bannerRequestURL(server, size).c_str(),
                            [this](int code, const char* body) { onBannerAnswer(code, body); }, kBannerRequestTag,
-                           kRequestTimeout);
+                           kRequestTimeout, VyAnswerKind::Xml);
 }
 
 namespace {
@@ -732,7 +732,7 @@ void VyAdsControl::prepareFullScreenAd() {
     fullScreenRequest_ = true;
     VyNetwork::httpRequest(fullScreenRequestURL(fullScreenRequestURL_, *size).c_str(),
                            [this](int code, const char* body) { onFullScreenAnswer(code, body); },
-                           kFullScreenRequestTag, kRequestTimeout);
+                           kFullScreenRequestTag, kRequestTimeout, VyAnswerKind::Xml);
 }
 
 void VyAdsControl::onFullScreenAnswer(int code, const char* body) {

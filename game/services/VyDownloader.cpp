@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,34 @@ bool writeFile(const std::string& path, const std::string& bytes) {
         return true;
     std::remove(path.c_str());
     return false;
+}
+
+bool startsWith(const std::string& bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() && std::string_view(bytes).substr(0, prefix.size()) == prefix;
+}
+
+// The kinds of picture a download may be stored as, by their first bytes.
+bool looksLikePicture(const std::string& bytes) {
+    using namespace std::string_view_literals;
+    return startsWith(bytes, "\x89PNG\r\n\x1a\n"sv) || startsWith(bytes, "\xff\xd8\xff"sv) ||
+           startsWith(bytes, "II*\0"sv) || startsWith(bytes, "MM\0*"sv) ||
+           (startsWith(bytes, "RIFF"sv) && bytes.size() >= 12 && bytes.compare(8, 4, "WEBP") == 0);
+}
+
+// Why an answer cannot be kept under `fileName`; "" when it can. A hotel's or café's sign-in
+// page, or a server's error page sent with status 200, must not take the place of a picture
+// or of the fetched settings.
+std::string refusalOf(const std::string& fileName, const std::string& contentType, const std::string& body) {
+    const std::string type = engine::mediaTypeOf(contentType);
+    if (fileName == VyDownloader::kAdSettingsStagingName)
+        return engine::isWebPageType(type) ? "the server sent a web page (" + type + "), not XML" : "";
+    const bool pictureType = type.empty() || type.rfind("image/", 0) == 0 || type == "application/octet-stream" ||
+                             type == "binary/octet-stream";
+    if (!pictureType)
+        return "the server sent " + type + ", not a picture";
+    if (!looksLikePicture(body))
+        return "the bytes are no PNG, JPEG, TIFF or WebP picture";
+    return "";
 }
 
 }  // namespace
@@ -99,7 +128,7 @@ VyDownloader* VyDownloader::downloadFile(const char* url, const char* fileName, 
         engine::log("VyDownloader: refused file name %s", download->fileName_.c_str());
         // Answered like a failed request, on a later frame, so cancelling still works.
         engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-            [serial] { onResponse(serial, false, ""); });
+            [serial] { onResponse(serial, false, "", ""); });
         return download;
     }
 
@@ -109,13 +138,14 @@ VyDownloader* VyDownloader::downloadFile(const char* url, const char* fileName, 
     http.connectTimeoutSeconds = std::max(1.0f, timeout);
     http.timeoutSeconds = std::max(1.0f, timeout) + kEngineGraceSeconds;
     http.onResponse = [serial](const engine::HttpResponse& response) {
-        onResponse(serial, response.succeeded, response.body);
+        onResponse(serial, response.succeeded, response.body, response.contentType);
     };
     download->engineId_ = engine::HttpClient::getInstance().send(std::move(http));
     return download;
 }
 
-void VyDownloader::onResponse(std::uint64_t serial, bool succeeded, const std::string& body) {
+void VyDownloader::onResponse(std::uint64_t serial, bool succeeded, const std::string& body,
+                              const std::string& contentType) {
     engine::Retained<VyDownloader> download;
     Registry& r = registry();
     {
@@ -129,7 +159,12 @@ void VyDownloader::onResponse(std::uint64_t serial, bool succeeded, const std::s
     }
     const char* name = download->fileName_.c_str();
     int code = kVyResultFailed;
-    if (succeeded) {
+    const std::string refusal = succeeded ? refusalOf(download->fileName_, contentType, body) : "";
+    if (!refusal.empty()) {
+        // Without its query: a request's query may carry the device id.
+        const std::string url = download->url_.substr(0, download->url_.find('?'));
+        engine::log("VyDownloader: %s refused: %s; %s kept as it was", url.c_str(), refusal.c_str(), name);
+    } else if (succeeded) {
         const std::string writable = engine::FileUtils::getInstance().getWritablePath();
         const std::string path = writable + download->fileName_;
         const std::string temp = writable + download->tempFileName_;

@@ -12,6 +12,10 @@
 // picture file name (letters, digits, ".", "_", "-"; .png, .jpg, .jpeg, .tif, .tiff, .webp) is
 // accepted, and the one staging name of fetched advertising settings, which the advertising
 // reads only after checking it: anything else is refused with 101 before anything is sent.
+// A picture is kept only when the answer's type is an image type, generic
+// (application/octet-stream) or missing, and its bytes start as a PNG, JPEG, TIFF or WebP
+// picture does; the settings are refused when they come as a web page (text/html). A refused
+// answer is logged with its address and reason and fails with 101, the old file untouched.
 // Main thread only; the registry has its own mutex.
 class VyDownloader : public engine::Ref {
 public:
@@ -31,7 +35,8 @@ public:
 
 private:
     VyDownloader() = default;
-    static void onResponse(std::uint64_t serial, bool succeeded, const std::string& body);
+    static void onResponse(std::uint64_t serial, bool succeeded, const std::string& body,
+                           const std::string& contentType);
     static bool isSafeFileName(const std::string& name);
 
     std::string url_;
@@ -41,5 +46,5 @@ private:
     float timeout_ = 30.0f;
     float elapsed_ = 0.0f;
     std::uint64_t serial_ = 0;
-    unsigned long long engineId_ = 0;  // the engine client's request, aborted when this one is dropped  // names the download to the engine's client
+    unsigned long long engineId_ = 0;  // the engine client's request, aborted when this one is dropped
 };

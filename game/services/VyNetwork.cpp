@@ -27,9 +27,10 @@ Registry& registry() {
 
 }  // namespace
 
-void VyNetwork::httpRequest(const char* url, VyCallback callback, int tag, float timeout) {
+void VyNetwork::httpRequest(const char* url, VyCallback callback, int tag, float timeout, VyAnswerKind expected) {
     auto* request = new VyNetwork();
     request->method_ = 0;
+    request->expected_ = expected;
     request->url_ = url ? url : "";
     request->callback_ = std::move(callback);
     request->tag_ = tag;
@@ -38,9 +39,11 @@ void VyNetwork::httpRequest(const char* url, VyCallback callback, int tag, float
 }
 
 void VyNetwork::httpRequestPOST(const char* url, const char* data, int length, VyCallback callback,
-                                const std::vector<std::string>& headers, int tag, float timeout) {
+                                const std::vector<std::string>& headers, int tag, float timeout,
+                                VyAnswerKind expected) {
     auto* request = new VyNetwork();
     request->method_ = 1;
+    request->expected_ = expected;
     request->url_ = url ? url : "";
     if (data && length > 0)
         request->body_.assign(data, static_cast<size_t>(length));
@@ -71,12 +74,13 @@ void VyNetwork::send(VyNetwork* request) {
     http.timeoutSeconds = std::max(1.0f, request->timeout_) + kEngineGraceSeconds;
     const std::uint64_t serial = request->serial_;
     http.onResponse = [serial](const engine::HttpResponse& response) {
-        onResponse(serial, response.succeeded, response.body);
+        onResponse(serial, response.succeeded, response.body, response.contentType);
     };
     request->engineId_ = engine::HttpClient::getInstance().send(std::move(http));
 }
 
-void VyNetwork::onResponse(std::uint64_t serial, bool succeeded, const std::string& body) {
+void VyNetwork::onResponse(std::uint64_t serial, bool succeeded, const std::string& body,
+                           const std::string& contentType) {
     engine::Retained<VyNetwork> request;
     Registry& r = registry();
     {
@@ -87,6 +91,14 @@ void VyNetwork::onResponse(std::uint64_t serial, bool succeeded, const std::stri
             return;  // timed out or cancelled: the answer is too late
         request = *found;
         r.requests.eraseObject(*found);
+    }
+    if (succeeded && request->expected_ != VyAnswerKind::Any && engine::isWebPageType(contentType)) {
+        // Without its query: a request's query may carry the device id.
+        const std::string url = request->url_.substr(0, request->url_.find('?'));
+        engine::log("VyNetwork: %s %s refused: the server sent a web page (%s), not %s",
+                    request->method_ == 1 ? "POST" : "GET", url.c_str(), engine::mediaTypeOf(contentType).c_str(),
+                    request->expected_ == VyAnswerKind::Xml ? "XML" : "JSON");
+        succeeded = false;
     }
     // Outside the mutex, so the callback may send or cancel requests.
     if (request->callback_)

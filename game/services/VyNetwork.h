@@ -15,6 +15,11 @@ enum VyResultCode {
     kVyResultTimedOut = 103,
 };
 
+// What a caller expects an answer to be. An answer that is a web page (text/html: a sign-in
+// portal's, or an error page sent with status 200) is refused for XML or JSON: logged with the
+// address and the reason, and answered 101.
+enum class VyAnswerKind { Any, Xml, Json };
+
 // (code, data): data is the body on success, "" otherwise. Called on the main thread.
 using VyCallback = std::function<void(int code, const char* data)>;
 
@@ -25,9 +30,11 @@ class VyNetwork : public engine::Ref {
 public:
     static constexpr const char* kEngineTag = "my network";
 
-    static void httpRequest(const char* url, VyCallback callback, int tag, float timeout);
+    static void httpRequest(const char* url, VyCallback callback, int tag, float timeout,
+                            VyAnswerKind expected = VyAnswerKind::Any);
     static void httpRequestPOST(const char* url, const char* data, int length, VyCallback callback,
-                                const std::vector<std::string>& headers, int tag, float timeout);
+                                const std::vector<std::string>& headers, int tag, float timeout,
+                                VyAnswerKind expected = VyAnswerKind::Any);
     // Drops every listed request with `tag`; their callbacks are never called.
     static void cancelRequestByTag(int tag);
     // Adds dt to every listed request; the latest-listed overdue one times out (103). At most
@@ -41,10 +48,12 @@ public:
 private:
     VyNetwork() = default;
     static void send(VyNetwork* request);
-    static void onResponse(std::uint64_t serial, bool succeeded, const std::string& body);
+    static void onResponse(std::uint64_t serial, bool succeeded, const std::string& body,
+                           const std::string& contentType);
 
     int method_ = 0;
     int tag_ = 0;
+    VyAnswerKind expected_ = VyAnswerKind::Any;
     std::string url_;
     std::string body_;
     std::vector<std::string> headers_;

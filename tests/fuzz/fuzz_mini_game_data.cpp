@@ -2,5 +2,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     gamefuzz::miniGameData(data, size);
+    engine::AutoreleasePool::current().drain();  // what the input made, as a frame's end would
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "game/minigames/miniTimerBar.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
+#include <gtest/gtest.h>
+
 namespace gametest {
 
 TestMiniGame* TestMiniGame::create() {
@@ -81,5 +83,21 @@ miniBaseGame* openMiniGameAt(HeadlessGame& game, int index, std::string* why) {
 void skipCountIn(HeadlessGame& game) { game.step(kCountInSeconds); }
 
 miniBaseGame* runningMiniGame() { return miniGameShared::getInstance()->getRunningGame(); }
+
+int playOut(HeadlessGame& game, std::vector<Autoplay::Action> actions, int maxFrames) {
+    Autoplay bot({});
+    for (Autoplay::Action& action : actions) {
+        std::string why;
+        Autoplay::Progress progress = Autoplay::Progress::Pending;
+        for (int frame = 0; frame < maxFrames && progress == Autoplay::Progress::Pending; ++frame) {
+            progress = action(bot, why);
+            if (progress == Autoplay::Progress::Pending)
+                game.frames(1);
+        }
+        EXPECT_EQ(progress, Autoplay::Progress::Done) << why;
+    }
+    miniBaseGame* played = runningMiniGame();
+    return played ? played->getScore() : -1;
+}
 
 }  // namespace gametest

@@ -2,8 +2,10 @@
 
 #include "game/minigames/miniBaseGame.h"
 #include "game/minigames/miniGameTable.h"
+#include "game/play/Autoplay.h"
 
 #include <string>
+#include <vector>
 
 namespace gametest {
 
@@ -59,6 +61,10 @@ miniBaseGame* openMiniGameAt(HeadlessGame& game, int index, std::string* why = n
 void skipCountIn(HeadlessGame& game);
 // The running game of the open pack, or nullptr.
 miniBaseGame* runningMiniGame();
+// Polls a play's bot actions once a frame, as the bot does, each until it is no longer pending
+// or `maxFrames` frames have passed; a test failure for each that did not end Done. The running
+// game's score afterwards, or -1 when no game is running.
+int playOut(HeadlessGame& game, std::vector<Autoplay::Action> actions, int maxFrames);
 
 inline constexpr double kCountInSeconds = 2.25;  // ready 1.3 s + go 0.9 s
 inline constexpr double kPopInSeconds = 0.35;    // a pack panel's pop-in

@@ -15,18 +15,15 @@ int miniAirJumpObj::elementOf(std::int16_t type) {
 }
 
 miniAirJumpObj* miniAirJumpObj::create(std::int16_t type, const engine::Vec2& position) {
-    auto* obj = new miniAirJumpObj();
     std::vector<std::string> frames;
     for (int i = 0; i < 4; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "mini_aj_elem%d_n_%d.png", elementOf(type), i);
         frames.emplace_back(name);
     }
-    if (!obj->init() || !obj->setSpriteFrame(frames.front())) {
-        delete obj;
-        return nullptr;
-    }
-    obj->autorelease();
+    miniAirJumpObj* obj = createWith(new miniAirJumpObj());
+    if (!obj || !obj->setSpriteFrame(frames.front()))
+        return nullptr;  // the pool frees the object at the frame's end
     obj->objType_ = type;
     obj->setPosition(position);
     if (engine::Animate* loop = engine::Animate::create(frames, 0.15f))

@@ -67,18 +67,9 @@ bool miniGameAirJump::init() {
     frames.addSpriteFramesWithFile(kSheet);
     const float W = playSize_.width, H = playSize_.height;
 
-    getTimerBar()->setPosition(55, H - 30);
-    getTargetTitle()->setPosition(20, H - 80);
-    getHighestTitle()->setPosition((W - 30) / 2, H - 80);
-    getScoreLabel()->setAnchorPoint({0, 1});
-    getScoreLabel()->setPosition(20, H - 120);
-    getCloseButton()->setPosition(W - 60, H - 120);
+    placeHud(miniHudLayout::TopBar);
 
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_01.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
+    addGround("MiniGames/mini_bggrd_01.png");
     if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
         clouds->setAnchorPoint({0.5f, 1});
         clouds->setPosition(W / 2, H);

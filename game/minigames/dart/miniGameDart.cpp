@@ -55,35 +55,9 @@ bool miniGameDart::init() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
     const float W = playSize_.width, H = playSize_.height;
 
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_02.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setAnchorPoint({0.5f, 1});
-        clouds->setPosition(W / 2, H);
-        addChild(clouds, 0);
-    }
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setFlippedY(true);
-        clouds->setAnchorPoint({0.5f, 0});
-        clouds->setPosition(W / 2, 0);
-        addChild(clouds, 0);
-    }
-    if (engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png")) {
-        stars->setAnchorPoint({0.5f, 1});
-        stars->setPosition(W / 2, H);
-        stars->setOpacity(166);
-        addChild(stars, 0);
-    }
+    addSkyBackground("MiniGames/mini_bggrd_02.png");
 
-    getTimerBar()->setPosition(55, H - 30);
-    getTargetTitle()->setPosition(20, H - 80);
-    getHighestTitle()->setPosition((W - 30) / 2, H - 80);
-    getScoreLabel()->setAnchorPoint({0, 1});
-    getScoreLabel()->setPosition(20, H - 120);
-    getCloseButton()->setPosition(W - 60, H - 120);
+    placeHud(miniHudLayout::TopBar);
 
     boardLayer_ = engine::Node::create();
     boardLayer_->setContentSize(boardSize_);

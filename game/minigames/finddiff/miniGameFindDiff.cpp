@@ -52,28 +52,7 @@ bool miniGameFindDiff::init() {
     frames.addSpriteFramesWithFile(kSheet);
     const float W = playSize_.width, H = playSize_.height;
 
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_01.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setAnchorPoint({0.5f, 1});
-        clouds->setPosition(W / 2, H);
-        addChild(clouds, 0);
-    }
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setFlippedY(true);
-        clouds->setAnchorPoint({0.5f, 0});
-        clouds->setPosition(W / 2, 0);
-        addChild(clouds, 0);
-    }
-    if (engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png")) {
-        stars->setAnchorPoint({0.5f, 1});
-        stars->setPosition(W / 2, H);
-        stars->setOpacity(166);
-        addChild(stars, 0);
-    }
+    addSkyBackground("MiniGames/mini_bggrd_01.png");
 
     board_ = engine::Node::create();
     board_->setContentSize({kBoardSize, kBoardSize});
@@ -102,10 +81,7 @@ bool miniGameFindDiff::init() {
         puzzles_.pushBack(puzzle);
     }
 
-    getTargetTitle()->setPosition(20, H - 30);
-    getHighestTitle()->setPosition(20, H - 80);
-    getScoreLabel()->setPosition(W / 2, H - 120);
-    getCloseButton()->setPosition(W - 60, H - 60);
+    placeHud(miniHudLayout::Rows);
     getTimerBar()->setMaxTime(kPlayTime);
     getTimerBar()->setCurTime(kPlayTime);
     scheduleUpdate();

@@ -7,8 +7,7 @@
 #include <cmath>
 
 miniFishObj* miniFishObj::create(miniObjFishingInfo* info, float seaWidth) {
-    auto* fish = new miniFishObj();
-    fish->autorelease();
+    miniFishObj* fish = createWith(new miniFishObj());
     fish->info_ = info;
     fish->state_ = FISH_STATE_SWIMMING;
     info->on_screen = 1;

@@ -6,8 +6,7 @@
 #include "game/minigames/miniSound.h"
 
 miniFlyBirdObj* miniFlyBirdObj::create(short type, const engine::Vec2& position) {
-    auto* obj = new miniFlyBirdObj();
-    obj->autorelease();
+    miniFlyBirdObj* obj = createWith(new miniFlyBirdObj());
     obj->init(type, position);
     return obj;
 }

@@ -46,18 +46,9 @@ bool miniGameFlyBird::init() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
     const float W = playSize_.width, H = playSize_.height;
 
-    getTimerBar()->setPosition(55, H - 30);
-    getTargetTitle()->setPosition(20, H - 80);
-    getHighestTitle()->setPosition((W - 30) / 2, H - 80);
-    getScoreLabel()->setAnchorPoint({0, 1});
-    getScoreLabel()->setPosition(20, H - 120);
-    getCloseButton()->setPosition(W - 60, H - 120);
+    placeHud(miniHudLayout::TopBar);
 
-    if (engine::Sprite* sky = engine::Sprite::create("MiniGames/mini_bggrd_01.png")) {
-        sky->setScaleX(6.5f);
-        sky->setPosition(W / 2, H / 2);
-        addChild(sky, 0);
-    }
+    addGround("MiniGames/mini_bggrd_01.png");
     playLayer_ = engine::Node::create();
     playLayer_->setContentSize(playSize_);
     playLayer_->setAnchorPoint({0, 0});

@@ -47,19 +47,9 @@ bool miniGameHamster::init() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
     const float W = playSize_.width, H = playSize_.height;
 
-    getTimerBar()->setPosition(55, H - 30);
-    getTargetTitle()->setPosition(20, H - 80);
-    getHighestTitle()->setPosition((W - 30) / 2, H - 80);
-    getScoreLabel()->setAnchorPoint({0.5f, 1});
-    getScoreLabel()->setPosition(W / 2, H - 120);
-    getCloseButton()->setName("mini_btn_close");  // scripts and the bot tap it by name
-    getCloseButton()->setPosition(W - 60, H - 120);
+    placeHud(miniHudLayout::TopBar, true);
 
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_02.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
+    addGround("MiniGames/mini_bggrd_02.png");
     engine::Sprite* wave = engine::Sprite::create();
     if (wave->setSpriteFrame(std::string("mini_hm_bg_wave_0.png"))) {
         wave->setColor({252, 247, 244});

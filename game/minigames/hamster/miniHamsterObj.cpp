@@ -42,8 +42,7 @@ engine::Vec2 miniHamsterObj::holePosition(int col, int row) {
 }
 
 miniHamsterObj* miniHamsterObj::create(short type, short col, short row) {
-    auto* obj = new miniHamsterObj();
-    obj->autorelease();
+    miniHamsterObj* obj = createWith(new miniHamsterObj());
     obj->objType_ = std::clamp<short>(type, OBJ_TYPE_CLOCK, OBJ_TYPE_HAMSTER_LAST);
     obj->holeCol_ = col;
     obj->holeRow_ = row;

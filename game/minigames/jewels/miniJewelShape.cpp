@@ -29,8 +29,7 @@ const char* miniJewelShape::frameName(int kind, int mode) {
 }
 
 miniJewelShape* miniJewelShape::create(int row, int col) {
-    auto* jewel = new miniJewelShape();
-    jewel->autorelease();
+    miniJewelShape* jewel = createWith(new miniJewelShape());
     jewel->row_ = row;
     jewel->col_ = col;
     jewel->imgIndex_ = miniGameUtils::getRandomInt(0, kKinds - 1);

@@ -134,11 +134,7 @@ bool miniGameKrakout::init() {
 
 void miniGameKrakout::placeField() {
     const float W = playSize_.width, H = playSize_.height;
-    if (engine::Sprite* ground = engine::Sprite::create("MiniGames/mini_bggrd_02.png")) {
-        ground->setScaleX(6.5f);
-        ground->setPosition(W / 2, H / 2);
-        addChild(ground, 0);
-    }
+    addGround("MiniGames/mini_bggrd_02.png");
     for (float y : {H - 180, 0.0f}) {
         if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
             clouds->setFlippedY(true);
@@ -154,12 +150,7 @@ void miniGameKrakout::placeField() {
         addChild(stars, 0);
     }
 
-    getTimerBar()->setPosition(55, H - 30);
-    getTargetTitle()->setPosition(20, H - 80);
-    getHighestTitle()->setPosition((W - 30) / 2, H - 80);
-    getScoreLabel()->setAnchorPoint({0, 1});
-    getScoreLabel()->setPosition(20, H - 120);
-    getCloseButton()->setPosition(W - 60, H - 120);
+    placeHud(miniHudLayout::TopBar);
 
     box_ = frameSprite("mini_kk_bgbox_0.png", kBoxSize);
     boxSize_ = box_->getContentSize();

@@ -2,6 +2,7 @@
 
 #include "engine/sched/Scheduler.h"
 #include "tests/engine/net/NetTestSupport.h"
+#include "tests/support/FaultServer.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,77 @@ TEST(HttpClientTls, UntrustedCertificateFails) {
     EXPECT_FALSE(answer->succeeded);
     EXPECT_FALSE(served);
     EXPECT_EQ(answer->body, "");
+}
+
+struct TrustCase {
+    const char* name;
+    testsupport::Transport transport;
+    const char* extraAuthorities;  // "test": the test authority's file
+    bool succeeded;
+    const char* logged;  // words of a line the run logs
+};
+
+void PrintTo(const TrustCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TrustCase kTrustCases[] = {
+    // The test authority is trusted only once the setting names it, and only adds trust: the
+    // peer's chain and its host name are still checked.
+    {"TestAuthorityNotSet", testsupport::Transport::Tls, "", false, "unable to get local issuer certificate"},
+    {"TestAuthoritySet", testsupport::Transport::Tls, "test", true, nullptr},
+    {"UnreadableAuthorities", testsupport::Transport::Tls, "/nonexistent/authorities.pem", false,
+     "cannot read the extra certificate authorities /nonexistent/authorities.pem"},
+    {"SelfSignedStillRefused", testsupport::Transport::SelfSigned, "test", false, "self-signed certificate"},
+    {"OtherAuthorityStillRefused", testsupport::Transport::UnknownAuthority, "test", false, "local issuer"},
+    {"WrongHostStillRefused", testsupport::Transport::WrongHost, "test", false, "host name"},
+};
+
+class HttpClientTrust : public testing::TestWithParam<TrustCase> {
+protected:
+    void TearDown() override { HttpClient::setExtraCertificateAuthorities(""); }
+};
+
+TEST_P(HttpClientTrust, AddsTheSettingsAuthoritiesAndKeepsVerifying) {
+    const TrustCase& c = GetParam();
+    testsupport::FaultServer server(c.transport);
+    server.set("/file", testsupport::Fault::Good, "over tls", "image/png; x=1");
+    const std::string extra = c.extraAuthorities == std::string("test")
+                                  ? testsupport::TestCertificates::shared().authorityFile
+                                  : c.extraAuthorities;
+    HttpClient::setExtraCertificateAuthorities(extra);
+    EXPECT_EQ(HttpClient::getExtraCertificateAuthorities(), extra);
+
+    nettest::LogRecorder log;
+    engine::Scheduler scheduler;
+    std::optional<HttpResponse> answer;
+    {
+        HttpClient client(scheduler);
+        HttpRequest request;
+        request.url = server.url("/file");
+        request.onResponse = [&answer](const HttpResponse& response) { answer = response; };
+        client.send(std::move(request));
+        nettest::pumpUntil([&] { scheduler.update(0.0f); }, [&] { return answer.has_value(); });
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->succeeded, c.succeeded) << answer->error;
+    EXPECT_EQ(answer->body, c.succeeded ? "over tls" : "");
+    EXPECT_EQ(answer->contentType, c.succeeded ? "image/png; x=1" : "");
+    if (c.logged) {
+        EXPECT_EQ(log.linesContaining(c.logged).size(), 1u) << c.logged;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Net, HttpClientTrust, testing::ValuesIn(kTrustCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpContentType, MediaTypeAndWebPages) {
+    EXPECT_EQ(engine::mediaTypeOf(" Text/HTML ; charset=utf-8"), "text/html");
+    EXPECT_EQ(engine::mediaTypeOf(""), "");
+    EXPECT_TRUE(engine::isWebPageType("text/html; charset=utf-8"));
+    EXPECT_TRUE(engine::isWebPageType("application/xhtml+xml"));
+    for (const char* data : {"", "text/xml", "application/xml", "application/json", "application/octet-stream", "image/png"})
+        EXPECT_FALSE(engine::isWebPageType(data)) << data;
 }
 
 }  // namespace

@@ -184,32 +184,17 @@ TEST_F(AirJump, AMissingNextLevelRepeatsTheLast) {
 TEST(AirJumpBot, WinsByClimbingAndLosesByFalling) {
     HeadlessGame game;
     gametest::reachMenu(game);
-    auto playOut = [&game](std::vector<Autoplay::Action> actions) {
-        Autoplay bot({});
-        for (Autoplay::Action& action : actions) {
-            std::string why;
-            Autoplay::Progress progress = Autoplay::Progress::Pending;
-            for (int frame = 0; frame < 70 * 60 && progress == Autoplay::Progress::Pending; ++frame) {
-                progress = action(bot, why);
-                if (progress == Autoplay::Progress::Pending)
-                    game.frames(1);
-            }
-            EXPECT_EQ(progress, Autoplay::Progress::Done) << why;
-        }
-        miniBaseGame* played = gametest::runningMiniGame();
-        return played ? played->getScore() : -1;
-    };
     std::string why;
     ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
     gametest::skipCountIn(game);
-    EXPECT_GE(playOut(airJumpAutoplay().win), 5000);
+    EXPECT_GE(gametest::playOut(game, airJumpAutoplay().win, 70 * 60), 5000);
     EXPECT_TRUE(game.dialogUp("miniGameOverScene"));
     game.step(gametest::kPrizeSeconds + 0.5);
     ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
     game.step(0.5);
     ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
     gametest::skipCountIn(game);
-    EXPECT_LT(playOut(airJumpAutoplay().loss), 5000);
+    EXPECT_LT(gametest::playOut(game, airJumpAutoplay().loss, 70 * 60), 5000);
 }
 
 }  // namespace

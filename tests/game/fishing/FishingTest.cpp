@@ -250,22 +250,6 @@ TEST_F(Fishing, AGroupWithAMissingFrameIsLeftOutWithALogLineAndTheRestSwims) {
     EXPECT_EQ(fishing->getFishes().size(), 2u);
 }
 
-int playOut(HeadlessGame& game, std::vector<Autoplay::Action> actions) {
-    Autoplay bot({});
-    for (Autoplay::Action& action : actions) {
-        std::string why;
-        Autoplay::Progress progress = Autoplay::Progress::Pending;
-        for (int frame = 0; frame < 120 * 60 && progress == Autoplay::Progress::Pending; ++frame) {
-            progress = action(bot, why);
-            if (progress == Autoplay::Progress::Pending)
-                game.frames(1);
-        }
-        EXPECT_EQ(progress, Autoplay::Progress::Done) << why;
-    }
-    miniBaseGame* played = gametest::runningMiniGame();
-    return played ? played->getScore() : -1;
-}
-
 TEST(FishingBot, WinsOnTheRealSeaAndLosesByNeverCasting) {
     for (long seed : {3L, 11L}) {
         SCOPED_TRACE(seed);
@@ -276,13 +260,13 @@ TEST(FishingBot, WinsOnTheRealSeaAndLosesByNeverCasting) {
         std::string why;
         ASSERT_NE(gametest::openMiniGameAt(game, 5, &why), nullptr) << why;
         gametest::skipCountIn(game);
-        EXPECT_GE(playOut(game, fishingAutoplay().win), 500);
+        EXPECT_GE(gametest::playOut(game, fishingAutoplay().win, 120 * 60), 500);
         game.step(gametest::kPrizeSeconds + 0.5);
         ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
         game.step(0.5);
         ASSERT_NE(gametest::openMiniGameAt(game, 5, &why), nullptr) << why;
         gametest::skipCountIn(game);
-        EXPECT_EQ(playOut(game, fishingAutoplay().loss), 0);
+        EXPECT_EQ(gametest::playOut(game, fishingAutoplay().loss, 120 * 60), 0);
     }
 }
 

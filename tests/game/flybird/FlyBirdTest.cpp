@@ -224,22 +224,6 @@ TEST_F(FlyBird, GroundAndStarsStaySeamlessOverTheWholeMinute) {
     EXPECT_GT(wraps, 10);
 }
 
-int playOut(HeadlessGame& game, std::vector<Autoplay::Action> actions) {
-    Autoplay bot({});
-    for (Autoplay::Action& action : actions) {
-        std::string why;
-        Autoplay::Progress progress = Autoplay::Progress::Pending;
-        for (int frame = 0; frame < 120 * 60 && progress == Autoplay::Progress::Pending; ++frame) {
-            progress = action(bot, why);
-            if (progress == Autoplay::Progress::Pending)
-                game.frames(1);
-        }
-        EXPECT_EQ(progress, Autoplay::Progress::Done) << why;
-    }
-    miniBaseGame* played = gametest::runningMiniGame();
-    return played ? played->getScore() : -1;
-}
-
 TEST(FlyBirdBot, WinsByCoinsAndLosesByFalling) {
     for (long seed : {3L, 11L}) {
         SCOPED_TRACE(seed);
@@ -250,13 +234,13 @@ TEST(FlyBirdBot, WinsByCoinsAndLosesByFalling) {
         std::string why;
         ASSERT_NE(gametest::openMiniGameAt(game, 2, &why), nullptr) << why;
         gametest::skipCountIn(game);
-        EXPECT_GE(playOut(game, flyBirdAutoplay().win), 300);
+        EXPECT_GE(gametest::playOut(game, flyBirdAutoplay().win, 120 * 60), 300);
         game.step(gametest::kPrizeSeconds + 0.5);
         ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
         game.step(0.5);
         ASSERT_NE(gametest::openMiniGameAt(game, 2, &why), nullptr) << why;
         gametest::skipCountIn(game);
-        EXPECT_EQ(playOut(game, flyBirdAutoplay().loss), 0);
+        EXPECT_EQ(gametest::playOut(game, flyBirdAutoplay().loss, 120 * 60), 0);
     }
 }
 

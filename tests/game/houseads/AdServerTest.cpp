@@ -149,7 +149,9 @@ TEST_F(BadServer, AnAnswerThatIsNotXmlOrHasNoImageIsLoggedAndTheBannerStaysAsItW
 }
 
 TEST_F(BadServer, AnImageThatDoesNotDecodeIsDeletedAndNotCached) {
-    serve("<ad><clickurl>market://details?id=x</clickurl><imageurl>@PIC@</imageurl></ad>", "not a picture");
+    // A picture's first bytes, so the download keeps it and the decoding is what refuses it.
+    serve("<ad><clickurl>market://details?id=x</clickurl><imageurl>@PIC@</imageurl></ad>",
+          "\x89PNG\r\n\x1a\nnot a picture");
     ads_->refreshBanner();
     ASSERT_TRUE(until([&] { return game_.log().contains("is unusable"); }));
     EXPECT_TRUE(ads_->getCache().empty());

@@ -105,6 +105,24 @@ TEST_F(LevelData, FindDiffAndFishingFieldsAsStored) {
     EXPECT_EQ(fish[0]->countdown, 0);
 }
 
+TEST_F(LevelData, FishingNumbersOutOfRangeAreHeldOrZeroedWithALogLine) {
+    // A speed beyond any integer once made the cast undefined; inf and nan cannot time a fish.
+    write(R"(<root><fishing>
+  <fish_group><speed>1e30</speed><add_intval>inf</add_intval><show_time>nan</show_time></fish_group>
+  <fish_group><speed>-4e9</speed></fish_group>
+  <fish_group><speed>1e39</speed></fish_group></fishing></root>)");
+    engine::RetainVector<miniObjFishingInfo> fish;
+    getFishingGameDatas(fish);
+    ASSERT_EQ(fish.size(), 3u);
+    EXPECT_EQ(fish[0]->speed, 32767);
+    EXPECT_EQ(fish[0]->add_intval, 0.0f);
+    EXPECT_EQ(fish[0]->show_time, 0.0f);
+    EXPECT_EQ(fish[1]->speed, -32768);
+    EXPECT_EQ(fish[2]->speed, 0);  // too large for a float: out of range, read as 0
+    EXPECT_TRUE(log_.contains("fish_group 1: add_intval \"inf\" is out of range; read as 0"));
+    EXPECT_TRUE(log_.contains("fish_group 3: speed \"1e39\" is out of range"));
+}
+
 struct BadFileCase {
     const char* name;
     const char* text;  // nullptr: no file at all

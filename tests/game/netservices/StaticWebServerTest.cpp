@@ -33,7 +33,7 @@ protected:
 
 TEST_F(StaticWebServerTest, ServesTheContentUpdateAndADownloadedPicture) {
     ASSERT_TRUE(contentserver::writeZip((site / "package.zip").string(), {{"Promote_Data.json", "[\"from the web\"]"}}));
-    writeFile(site / "banner.png", "\x89PNG picture bytes");
+    writeFile(site / "banner.png", "\x89PNG\r\n\x1a\n picture bytes");
     ASSERT_TRUE(web.start(site, root / "nginx")) << web.error();
     writeFile(site / "version.json", "{\"version\": \"9\", \"packageUrl\": \"" + web.url("/package.zip") + "\"}");
 
@@ -50,7 +50,7 @@ TEST_F(StaticWebServerTest, ServesTheContentUpdateAndADownloadedPicture) {
                                10.0f);
     ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers[0].first, 0);
-    EXPECT_EQ(readFile(writable / "banner.png"), "\x89PNG picture bytes");
+    EXPECT_EQ(readFile(writable / "banner.png"), "\x89PNG\r\n\x1a\n picture bytes");
 
     // A file the server does not have is a failed download, and nothing lands.
     answers.clear();

@@ -1,10 +1,14 @@
 #include "tests/game/netservices/ServiceFixture.h"
+#include "tests/support/FaultServer.h"
 
 #include <atomic>
 #include <mutex>
 
 namespace netservices_test {
 namespace {
+
+// What "/file" serves: a picture, as far as its first bytes tell.
+const std::string kFileBody = "\x89PNG\r\n\x1a\nfile body";
 
 class VyTransportTest : public ServiceTest {
 protected:
@@ -23,7 +27,7 @@ protected:
         });
         server.http.Get("/file", [this](const httplib::Request&, httplib::Response& response) {
             count();
-            response.set_content("file body", "application/octet-stream");
+            response.set_content(kFileBody, "application/octet-stream");
         });
         server.http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             count();
@@ -175,7 +179,7 @@ TEST_F(VyTransportTest, DownloadLandsInTheWritableFolder) {
     ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers[0].code, 0);
     EXPECT_EQ(answers[0].data, "target.png");
-    EXPECT_EQ(readFile(writable / "target.png"), "file body");
+    EXPECT_EQ(readFile(writable / "target.png"), kFileBody);
     EXPECT_FALSE(fs::exists(writable / "target.png.tmp"));
 }
 
@@ -238,6 +242,63 @@ TEST_P(VyDownloadName, UnwritableOrEscapingNamesFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, VyDownloadName, testing::ValuesIn(kDownloadNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DownloadContentCase {
+    const char* name;
+    const char* fileName;
+    const char* type;
+    std::string body;
+    bool kept;
+};
+
+void PrintTo(const DownloadContentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kPng = "\x89PNG\r\n\x1a\n...";
+const std::string kPage = "<html><body>Sign in to the hotel's network</body></html>";
+
+const DownloadContentCase kDownloadContents[] = {
+    // A picture is kept when it is sent as a picture, as plain bytes or untyped, as static
+    // servers send them, and its first bytes are a picture's.
+    {"PngAsImage", "shot.png", "image/png", kPng, true},
+    {"JpegAsBytes", "shot.jpg", "application/octet-stream", "\xff\xd8\xff\xe0 jfif", true},
+    {"PngUntyped", "shot.png", "", kPng, true},
+    {"WebpWithParameters", "shot.webp", "Image/WebP; q=1", std::string("RIFF\0\0\0\0WEBPVP8 ", 16), true},
+    {"TiffAsImage", "shot.tif", "image/tiff", std::string("II*\0....", 8), true},
+    {"PageSentAsImage", "shot.png", "image/png", kPage, false},
+    {"PngSentAsPage", "shot.png", "text/html; charset=utf-8", kPng, false},
+    {"PngSentAsText", "shot.png", "text/plain", kPng, false},
+    {"CutSignature", "shot.png", "image/png", "\x89PNG", false},
+    {"Empty", "shot.png", "image/png", "", false},
+    // The fetched ad settings: XML of any type a server gives it, never a web page.
+    {"SettingsAsTextXml", VyDownloader::kAdSettingsStagingName, "text/xml", "<settings/>", true},
+    {"SettingsAsXml", VyDownloader::kAdSettingsStagingName, "application/xml", "<settings/>", true},
+    {"SettingsAsPage", VyDownloader::kAdSettingsStagingName, "text/html", kPage, false},
+};
+
+class VyDownloadContent : public VyTransportTest, public testing::WithParamInterface<DownloadContentCase> {};
+
+TEST_P(VyDownloadContent, KeepsOnlyWhatTheFileIs) {
+    const DownloadContentCase& c = GetParam();
+    testsupport::FaultServer typed;  // sends no "Content-Type" at all for ""
+    typed.set("/typed", testsupport::Fault::Good, c.body, c.type);
+    writeFile(writable / c.fileName, "old");
+    nettest::LogRecorder log;
+    std::vector<Answer> answers;
+    VyDownloader::downloadFile(typed.url("/typed?device=secret").c_str(), c.fileName, recordInto(answers), 10.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0].code, c.kept ? 0 : 101);
+    EXPECT_EQ(readFile(writable / c.fileName), c.kept ? c.body : "old");
+    EXPECT_FALSE(fs::exists(writable / (std::string(c.fileName) + ".tmp")));
+    const std::vector<std::string> refusals = log.linesContaining("/typed refused");
+    EXPECT_EQ(refusals.size(), c.kept ? 0u : 1u);
+    for (const std::string& line : refusals)
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, VyDownloadContent, testing::ValuesIn(kDownloadContents),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EncodeCase {
