@@ -65,10 +65,16 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, c
     frame->rectInPixels_ = rectInPixels;
     frame->offsetInPixels_ = offsetInPixels;
     frame->originalSizeInPixels_ = originalSizeInPixels;
-    frame->opaqueRectInPixels_ = texture->findOpaqueBoundsWithin(rectInPixels);
-    frame->solidRectInPixels_ = findSolidRect(*texture, rectInPixels);
     frame->autorelease();
     return frame;
+}
+
+void SpriteFrame::measure() const {
+    if (measured_)
+        return;
+    measured_ = true;
+    opaqueRectInPixels_ = texture_->findOpaqueBoundsWithin(rectInPixels_);
+    solidRectInPixels_ = findSolidRect(*texture_, rectInPixels_);
 }
 
 Rect SpriteFrame::getRect() const {

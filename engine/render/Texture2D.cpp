@@ -184,7 +184,8 @@ Rect Texture2D::findOpaqueBoundsWithin(const Rect& area) const {
     const Rect whole(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
     if (opaque_)
         return whole;
-    if (pixels_.empty()) {
+    const bool everything = x0 == 0 && y0 == 0 && x1 == pixelsWide_ && y1 == pixelsHigh_;
+    if (pixels_.empty() || (everything && opaqueBounds_.size.width > 0)) {
         const Rect& b = opaqueBounds_;
         const float minX = std::max(whole.getMinX(), b.getMinX()), maxX = std::min(whole.getMaxX(), b.getMaxX());
         const float minY = std::max(whole.getMinY(), b.getMinY()), maxY = std::min(whole.getMaxY(), b.getMaxY());
