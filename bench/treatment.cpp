@@ -11,6 +11,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/gles2/GlesContext.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameManager.h"
@@ -128,7 +129,8 @@ void BM_TreatmentDragFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_TreatmentDragFrameLogic)->Unit(benchmark::kMicrosecond);
 
-// Building the scene: layouts, sheets, teeth and bar, up to its first frame.
+// Building the scene: layouts, sheets, teeth and bar, up to its first frame's logic. Nothing is
+// drawn, so pictures that decode on demand are not decoded (as in a headless run).
 void BM_TreatmentSceneBuilt(benchmark::State& state) {
     LitScene lit(nullptr);
     for (auto _ : state) {
@@ -141,6 +143,39 @@ void BM_TreatmentSceneBuilt(benchmark::State& state) {
     }
     state.SetLabel(lit.label());
 }
-BENCHMARK(BM_TreatmentSceneBuilt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreatmentSceneBuilt)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The same switch as a player sees it: up to its first frame drawn and finished, with every
+// sheet the frame shows decoded and uploaded. /0 after a screen that shares no sheet
+// (everything decoded anew); /1 back from the patient's head, whose sheets were just unloaded
+// and come back from those kept aside.
+void BM_TreatmentSceneShown(benchmark::State& state) {
+    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
+    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no headless GLES2 context on this machine");
+        return;
+    }
+    LitScene lit(renderer.get());
+    engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
+    const std::size_t budget = engine::TextureCache::getInstance().getReuseBudget();
+    if (state.range(0) == 0)
+        engine::TextureCache::getInstance().setReuseBudget(0);
+    for (auto _ : state) {
+        GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+        frames(1);
+        bench::finishFrame(*context);
+        state.PauseTiming();
+        GameManager::getInstance()->execute(ExecuteType_Head, nullptr);
+        frames(1);
+        bench::finishFrame(*context);
+        state.ResumeTiming();
+    }
+    engine::TextureCache::getInstance().setReuseBudget(budget);
+    state.counters["kept_MB"] =
+        static_cast<double>(engine::TextureCache::getInstance().getReusableBytes()) / (1 << 20);
+    state.SetLabel(std::string(lit.label()) + (state.range(0) ? ", sheets kept aside" : ", all decoded anew"));
+}
+BENCHMARK(BM_TreatmentSceneShown)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

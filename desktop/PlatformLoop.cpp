@@ -103,6 +103,7 @@ void shutdown(engine::Director& director, Content& content) {
     director.setRenderer(nullptr);
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
+    engine::TextureCache::getInstance().dropReusable();
     engine::BMFontCache::getInstance().removeAll();
     engine::AutoreleasePool::current().drain();
     engine::Audio::install(nullptr);

@@ -114,8 +114,28 @@ void writeSheet(GroupContext& context, const std::string& sourcePath, const std:
     std::vector<Trimmed> items;
     for (const SheetFrame& frame : frames)
         items.push_back(trim(frame));
+    // The page width that packs into the fewest pixels (each is decoded whenever a screen
+    // loads the sheet), from the widest frame up to the limit; ties keep the narrower page.
+    int widest = 0;
+    for (const Trimmed& item : items)
+        widest = std::max(widest, item.width + 2 * kPadding);
+    int bestWidth = maxWidth;
+    long long bestArea = -1;
+    for (int width = std::min(roundUpToFour(widest), maxWidth); width <= maxWidth; width += 4) {
+        int height = 0;
+        if (!pack(items, width, maxHeight, height))
+            continue;
+        int usedWidth = 0;
+        for (const Trimmed& item : items)
+            usedWidth = std::max(usedWidth, item.x + item.width + kPadding);
+        const long long area = static_cast<long long>(roundUpToFour(usedWidth)) * roundUpToFour(height);
+        if (bestArea < 0 || area < bestArea) {
+            bestArea = area;
+            bestWidth = width;
+        }
+    }
     int usedHeight = 0;
-    if (!pack(items, maxWidth, maxHeight, usedHeight)) {
+    if (!pack(items, bestWidth, maxHeight, usedHeight)) {
         context.fail(sourcePath + ": the frames do not fit the page of " + std::to_string(maxWidth) +
                      " x " + std::to_string(maxHeight) + " pixels of " + plistPath);
         return;

@@ -7,6 +7,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
 
@@ -114,6 +115,18 @@ Vec2 Director::convertToDesign(const Vec2& framePixels) const {
     const float x = framePixels.x - viewport_.origin.x;
     const float y = frameSize_.height - framePixels.y - viewport_.origin.y;
     return {x * visibleSize_.width / viewport_.size.width, y * visibleSize_.height / viewport_.size.height};
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    if (renderer != renderer_)
+        TextureCache::getInstance().dropReusable();
+    renderer_ = renderer;
+    TextureCache::getInstance().setDecodeOnDemand(!renderer_ || !drawEveryFrame_);
+}
+
+void Director::setDrawEveryFrame(bool enabled) {
+    drawEveryFrame_ = enabled;
+    TextureCache::getInstance().setDecodeOnDemand(!renderer_ || !drawEveryFrame_);
 }
 
 void Director::mainLoop(float dt) {

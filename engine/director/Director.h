@@ -82,10 +82,13 @@ public:
     void mainLoop(float dt);
 
     // ---- drawing
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }  // not owned; the program keeps it
+    // Not owned; the program keeps it. A new renderer (or none) is a new GL context: textures
+    // kept aside for reuse, which hold the old one's names, are dropped.
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
-    // Headless runs draw only the frames that are captured.
-    void setDrawEveryFrame(bool enabled) { drawEveryFrame_ = enabled; }
+    // Headless runs draw only the frames that are captured. Without a renderer or with this
+    // off, file textures decode their pixels only when a frame (or anything else) needs them.
+    void setDrawEveryFrame(bool enabled);
     bool isDrawEveryFrame() const { return drawEveryFrame_; }
     // Draws the running scene now (with the renderer set).
     void drawScene();

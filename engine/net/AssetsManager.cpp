@@ -261,21 +261,26 @@ struct AssetsManager::Job {
         if (result != FetchResult::Ok)
             return AssetsUpdateError::Network;
 
-        const fs::path staging = work / "staging";
-        switch (unpackPackage(packageFile.string(), staging.string(), limits, kWorkFolder, stop.get())) {
-        case UnpackResult::Ok:
-            break;
-        case UnpackResult::CreateFileFailed:
-            return AssetsUpdateError::CreateFile;
-        case UnpackResult::BadPackage:
-        case UnpackResult::Stopped:
-            return AssetsUpdateError::Uncompress;
-        }
-        if (!moveTreeInto(staging.string(), storagePath))
-            return AssetsUpdateError::CreateFile;
-        return std::nullopt;
+        return installPackage(packageFile.string(), (work / "staging").string(), storagePath, limits, stop.get());
     }
 };
+
+std::optional<AssetsUpdateError> installPackage(const std::string& packageFile, const std::string& stagingDir,
+                                                const std::string& storagePath, const UnpackLimits& limits,
+                                                const std::atomic<bool>* stop) {
+    switch (unpackPackage(packageFile, stagingDir, limits, AssetsManager::kWorkFolder, stop)) {
+    case UnpackResult::Ok:
+        break;
+    case UnpackResult::CreateFileFailed:
+        return AssetsUpdateError::CreateFile;
+    case UnpackResult::BadPackage:
+    case UnpackResult::Stopped:
+        return AssetsUpdateError::Uncompress;
+    }
+    if (!moveTreeInto(stagingDir, storagePath))
+        return AssetsUpdateError::CreateFile;
+    return std::nullopt;
+}
 
 AssetsManager* AssetsManager::create(const std::string& packageUrl, const std::string& versionFileUrl,
                                      const std::string& storagePath, Scheduler* scheduler) {

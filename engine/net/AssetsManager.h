@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,14 @@ struct AssetsVersionOffer {
     std::string packageUrl;  // "" when the file names none
 };
 bool parseVersionFile(const std::string& text, AssetsVersionOffer& offer);
+
+// Installs the package at `packageFile` over the content in `storagePath`: unpacks it into
+// `stagingDir` (a folder of its own, removed by the caller afterwards) and only then moves its
+// files into place, so a package refused half-way leaves the content as it was. nullopt once
+// the files are in place. The update runs this on every package it downloads.
+std::optional<AssetsUpdateError> installPackage(const std::string& packageFile, const std::string& stagingDir,
+                                                const std::string& storagePath, const UnpackLimits& limits,
+                                                const std::atomic<bool>* stop = nullptr);
 
 // Told about one update, on the main thread. onSuccess and onError end the update; the
 // delegate may release the manager from inside them.

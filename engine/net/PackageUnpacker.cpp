@@ -1,6 +1,7 @@
 #include "engine/net/PackageUnpacker.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <unzip.h>
 
@@ -48,6 +49,7 @@ UnpackResult extractCurrent(void* zip, const std::string& name, const fs::path& 
         log("PackageUnpacker: cannot open entry %s", name.c_str());
         return UnpackResult::BadPackage;
     }
+    FileUtils::getInstance().checkSandbox(target.string(), "unpacked file");
     std::unique_ptr<FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
     if (!out) {
         unzCloseCurrentFile(zip);
@@ -129,6 +131,7 @@ UnpackResult unpackPackage(const std::string& zipPath, const std::string& destin
     }
     std::error_code error;
     const fs::path root(destinationDir);
+    FileUtils::getInstance().checkSandbox(destinationDir, "unpack folder");
     fs::create_directories(root, error);
     if (error) {
         log("PackageUnpacker: cannot create %s: %s", destinationDir.c_str(), error.message().c_str());
@@ -173,6 +176,7 @@ UnpackResult unpackPackage(const std::string& zipPath, const std::string& destin
         }
 
         const fs::path target = root / fs::path(name).lexically_normal();
+        FileUtils::getInstance().checkSandbox(target.string(), "unpacked entry");
         if (name.back() == '/') {
             fs::create_directories(target, error);
             if (error) {
@@ -223,6 +227,7 @@ bool moveTreeInto(const std::string& fromDir, const std::string& toDir) {
         return false;
     }
     for (const fs::path& folder : folders) {
+        FileUtils::getInstance().checkSandbox((to / folder).string(), "installed folder");
         fs::create_directories(to / folder, error);
         if (error) {
             log("PackageUnpacker: cannot create %s", (to / folder).c_str());
@@ -230,6 +235,7 @@ bool moveTreeInto(const std::string& fromDir, const std::string& toDir) {
         }
     }
     for (const fs::path& file : files) {
+        FileUtils::getInstance().checkSandbox((to / file).string(), "installed file");
         fs::rename(from / file, to / file, error);  // same file system: replaces atomically
         if (error) {
             log("PackageUnpacker: cannot move %s into place: %s", file.c_str(), error.message().c_str());

@@ -51,9 +51,12 @@ public:
     // creation or removal anywhere outside `dir` aborts the process before touching the disk,
     // so a finding can never damage the machine it runs on. "" turns the check off.
     void setWriteSandbox(const std::string& dir);
+    // Aborts when a sandbox is set and `path` lies outside it; `what` names the act in the
+    // message. Writers that do not go through these utilities (the package unpacker's streamed
+    // files) call it before they touch the disk.
+    void checkSandbox(const std::string& path, const char* what) const;
 
 private:
-    void checkSandbox(const std::string& path, const char* what) const;
     FileUtils();
     void rebuildSearchPaths();  // from givenSearchPaths_ and the root; clears the cache
     bool writeBytes(const char* bytes, size_t size, const std::string& fullPath) const;

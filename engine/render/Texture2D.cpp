@@ -5,11 +5,14 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <spng.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace engine {
 
@@ -66,9 +69,77 @@ Texture2D* Texture2D::createWithPixels(std::vector<std::uint8_t> straightRgba, i
 // Takes the surface over; fills the pixels of `image` or its error.
 static Texture2D::DecodedImage decodeSurface(Texture2D::DecodedImage image, SDL_Surface* loaded);
 
+namespace {
+
+// Bounds what one file may make the decoder allocate (a 16384-pixel side is beyond any GPU
+// texture this game makes), and the size of the chunks it keeps.
+constexpr std::uint32_t kLargestSide = 16384;
+constexpr std::size_t kLargestChunk = std::size_t(1) << 24;
+
+struct SpngFree {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using Spng = std::unique_ptr<spng_ctx, SpngFree>;
+
+Spng openSpng() {
+    Spng context(spng_ctx_new(0));
+    if (context) {
+        spng_set_image_limits(context.get(), kLargestSide, kLargestSide);
+        spng_set_chunk_limits(context.get(), kLargestChunk, kLargestChunk);
+    }
+    return context;
+}
+
+bool isPng(const void* data, std::size_t size) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= sizeof signature && std::memcmp(data, signature, sizeof signature) == 0;
+}
+
+// PNGs decode straight into the image's pixels (no surface, no copy); straight alpha, no gamma,
+// a tRNS chunk applied, as SDL2_image decodes them.
+Texture2D::DecodedImage decodePng(Texture2D::DecodedImage image, const void* data, std::size_t size) {
+    Spng context = openSpng();
+    int result = context ? spng_set_png_buffer(context.get(), data, size) : SPNG_EMEM;
+    spng_ihdr header{};
+    std::size_t bytes = 0;
+    if (result == 0)
+        result = spng_get_ihdr(context.get(), &header);
+    if (result == 0)
+        result = spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &bytes);
+    if (result == 0) {
+        image.premultipliedRgba.resize(bytes);
+        result = spng_decode_image(context.get(), image.premultipliedRgba.data(), bytes, SPNG_FMT_RGBA8,
+                                   SPNG_DECODE_TRNS);
+    }
+    if (result != 0) {
+        image.premultipliedRgba = {};
+        image.error = "cannot decode " + image.path + ": " + spng_strerror(result);
+        return image;
+    }
+    image.pixelsWide = static_cast<int>(header.width);
+    image.pixelsHigh = static_cast<int>(header.height);
+    image.opaque = premultiply(image.premultipliedRgba);
+    return image;
+}
+
+bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file)
+        return false;
+    unsigned char chunk[1 << 16];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return !std::ferror(file.get());
+}
+
+}  // namespace
+
 Texture2D::DecodedImage Texture2D::decodeImageFile(const std::string& fullPath) {
     DecodedImage image;
     image.path = fullPath;
+    std::vector<unsigned char> bytes;
+    if (readFile(fullPath, bytes) && isPng(bytes.data(), bytes.size()))
+        return decodePng(std::move(image), bytes.data(), bytes.size());
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
         image.error = std::string("cannot decode ") + fullPath + ": " + IMG_GetError();
@@ -80,6 +151,8 @@ Texture2D::DecodedImage Texture2D::decodeImageFile(const std::string& fullPath) 
 Texture2D::DecodedImage Texture2D::decodeImageData(const std::string& name, const void* data, std::size_t size) {
     DecodedImage image;
     image.path = name;
+    if (isPng(data, size))
+        return decodePng(std::move(image), data, size);
     SDL_RWops* stream = size <= static_cast<std::size_t>(INT_MAX) ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
     SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!loaded) {
@@ -149,6 +222,42 @@ Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
     return createWithDecodedImage(decodeImageFile(fullPath));
 }
 
+Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fullPath.c_str(), "rb"), std::fclose);
+    Spng context = file ? openSpng() : nullptr;
+    spng_ihdr header{};
+    if (!context || spng_set_png_file(context.get(), file.get()) != 0 || spng_get_ihdr(context.get(), &header) != 0)
+        return createWithImageFile(fullPath);  // not a PNG, or a broken one: decoded (or refused) now
+    auto* texture = new Texture2D();
+    texture->pending_ = true;
+    texture->pixelsWide_ = static_cast<int>(header.width);
+    texture->pixelsHigh_ = static_cast<int>(header.height);
+    texture->contentScale_ = defaultContentScale;
+    texture->path_ = fullPath;
+    texture->opaqueBounds_ = Rect({}, texture->getContentSizeInPixels());  // until decoded: all of it may show
+    texture->autorelease();
+    return texture;
+}
+
+void Texture2D::decodeNow() const {
+    pending_ = false;
+    DecodedImage image = decodeImageFile(path_);
+    if (!image.error.empty()) {
+        log("Texture2D: %s", image.error.c_str());
+        return;
+    }
+    // The file changed since its header was read: its pixels would not fit what was laid out.
+    if (image.pixelsWide != pixelsWide_ || image.pixelsHigh != pixelsHigh_) {
+        log("Texture2D: %s is now %d x %d, not %d x %d; not drawn", path_.c_str(), image.pixelsWide,
+            image.pixelsHigh, pixelsWide_, pixelsHigh_);
+        return;
+    }
+    pixels_ = std::move(image.premultipliedRgba);
+    opaque_ = image.opaque;
+    opaqueBounds_ = Rect();  // measured afresh from the pixels
+    opaqueBounds_ = findOpaqueBoundsWithin(Rect({}, getContentSizeInPixels()));
+}
+
 Texture2D::~Texture2D() {
     // Without a current context this is a no-op, which is right: the context took its names along.
     if (gpuName_)
@@ -167,6 +276,7 @@ void Texture2D::setAntiAlias(bool smooth) {
 }
 
 std::uint8_t Texture2D::getAlphaAt(int x, int y) const {
+    decodePending();
     if (pixels_.empty() || x < 0 || y < 0 || x >= pixelsWide_ || y >= pixelsHigh_)
         return 0;
     return pixels_[(static_cast<std::size_t>(y) * pixelsWide_ + x) * 4 + 3];
@@ -181,6 +291,7 @@ Rect Texture2D::findOpaqueBoundsWithin(const Rect& area) const {
     const int y1 = std::min(pixelsHigh_, static_cast<int>(std::ceil(area.getMaxY())));
     if (x1 <= x0 || y1 <= y0)
         return {};
+    decodePending();
     const Rect whole(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
     if (opaque_)
         return whole;
@@ -225,6 +336,7 @@ Rect Texture2D::findOpaqueBoundsWithin(const Rect& area) const {
 }
 
 void Texture2D::releasePixels() {
+    pending_ = false;
     std::vector<std::uint8_t>().swap(pixels_);
 }
 

@@ -20,6 +20,11 @@ public:
     static Texture2D* createWithPixels(std::vector<std::uint8_t> straightRgba, int pixelsWide, int pixelsHigh);
     // Decodes a PNG or JPEG (any format SDL2_image reads). nullptr + log naming the file.
     static Texture2D* createWithImageFile(const std::string& fullPath);
+    // Reads only the size from a PNG's header; the pixels are decoded the first time anything
+    // asks for them (getPixels, getAlphaAt, isOpaque), so a run that never draws the picture
+    // never inflates it. Other formats, or a header that does not read, decode at once (with
+    // the log line of createWithImageFile when that fails). Main thread only, like every texture.
+    static Texture2D* createWithImageFileDeferred(const std::string& fullPath);
 
     // A decoded file, premultiplied and ready for a texture; `error` says why it is empty.
     struct DecodedImage {
@@ -50,15 +55,23 @@ public:
     Size getContentSize() const;
     float getContentScale() const { return contentScale_; }
     bool hasPremultipliedAlpha() const { return true; }
-    // No pixel's alpha is below 255 (known at load), so renderers may draw it without blending.
-    bool isOpaque() const { return opaque_; }
+    // No pixel's alpha is below 255 (known once decoded), so renderers may draw it without blending.
+    bool isOpaque() const {
+        decodePending();
+        return opaque_;
+    }
+    // False while a deferred picture's pixels have not been decoded yet.
+    bool isDecoded() const { return !pending_; }
     // The tightest rectangle (pixels, origin top-left) holding every pixel with alpha above 0,
-    // found at load; empty when every pixel is clear. Quads may be cut to it: outside it the
-    // premultiplied picture is all zero and adds nothing.
-    const Rect& getOpaqueBounds() const { return opaqueBounds_; }
+    // found once decoded; empty when every pixel is clear. Quads may be cut to it: outside it
+    // the premultiplied picture is all zero and adds nothing.
+    const Rect& getOpaqueBounds() const {
+        decodePending();
+        return opaqueBounds_;
+    }
     // The same within a rectangle of the texture (pixels, whole numbers, origin top-left), read
-    // from the pixels while the CPU copy is kept (sprite frames ask at load); afterwards the
-    // rectangle cut to getOpaqueBounds().
+    // from the pixels while the CPU copy is kept (sprite frames ask at their first draw);
+    // afterwards the rectangle cut to getOpaqueBounds().
     Rect findOpaqueBoundsWithin(const Rect& pixels) const;
     // The file it was decoded from ("" when made from pixels).
     const std::string& getPath() const { return path_; }
@@ -72,8 +85,11 @@ public:
     std::uint8_t getAlphaAt(int x, int y) const;
 
     // ---- for renderers
-    // Premultiplied RGBA8, rows from the top; empty once uploaded.
-    const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    // Premultiplied RGBA8, rows from the top (decoded now if deferred); empty once uploaded.
+    const std::vector<std::uint8_t>& getPixels() const {
+        decodePending();
+        return pixels_;
+    }
     void releasePixels();
     // The GPU texture name; 0 until uploaded. The texture deletes it when destroyed.
     unsigned getGpuName() const { return gpuName_; }
@@ -87,15 +103,23 @@ protected:
     ~Texture2D() override;
 
 private:
-    std::vector<std::uint8_t> pixels_;
+    void decodePending() const {
+        if (pending_)
+            decodeNow();
+    }
+    void decodeNow() const;
+
+    // Filled on first use for a deferred picture (logically const: the picture is the same).
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool pending_ = false;
+    mutable bool opaque_ = false;
+    mutable Rect opaqueBounds_;
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     float contentScale_ = 1;
     std::string path_;
     unsigned gpuName_ = 0;
     bool antiAlias_ = true;
-    bool opaque_ = false;
-    Rect opaqueBounds_;
     bool samplingDirty_ = false;
 };
 

@@ -4,11 +4,32 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <future>
 #include <iterator>
 
 namespace engine {
+
+namespace {
+
+bool stampOf(const std::string& path, TextureCache::FileStamp& stamp) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    stamp.size = static_cast<std::uintmax_t>(status.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.inode = static_cast<std::uintmax_t>(status.st_ino);
+    return true;
+}
+
+std::size_t pixelBytes(const Texture2D& texture) {
+    // A deferred texture not decoded yet holds no pixels anywhere.
+    return texture.isDecoded() ? static_cast<std::size_t>(texture.getPixelsWide()) * texture.getPixelsHigh() * 4 : 0;
+}
+
+}  // namespace
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache* instance = new TextureCache();  // lives for the whole process
@@ -22,6 +43,40 @@ std::string TextureCache::keyFor(const std::string& name) const {
     return full.empty() ? name : full;
 }
 
+Texture2D* TextureCache::takeBack(const std::string& path) {
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&path](const Kept& kept) { return kept.path == path; });
+    if (found == kept_.end())
+        return nullptr;
+    Kept kept = std::move(*found);
+    kept_.erase(found);
+    keptBytes_ -= kept.bytes;
+    // Replaced since, or made for another content scale (its size in points would be wrong):
+    // decoded anew.
+    FileStamp now;
+    if (!stampOf(path, now) || !(now == kept.stamp) ||
+        kept.texture->getContentScale() != Texture2D::getDefaultContentScale())
+        return nullptr;
+    textures_[path] = kept.texture;
+    stamps_[path] = kept.stamp;
+    return kept.texture.get();
+}
+
+Texture2D* TextureCache::makeTexture(const std::string& path) {
+    if (Texture2D* again = takeBack(path))
+        return again;
+    // Stamped before reading, so a file replaced meanwhile is never taken for the one read.
+    FileStamp stamp;
+    const bool stamped = stampOf(path, stamp);
+    Texture2D* texture =
+        decodeOnDemand_ ? Texture2D::createWithImageFileDeferred(path) : Texture2D::createWithImageFile(path);
+    if (!texture)
+        return nullptr;  // the decoder logged why
+    textures_[path] = texture;
+    if (stamped)
+        stamps_[path] = stamp;
+    return texture;
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end())
         return found->second.get();
@@ -32,15 +87,12 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     if (auto found = textures_.find(path); found != textures_.end())
         return found->second.get();
-    Texture2D* texture = Texture2D::createWithImageFile(path);
-    if (!texture)
-        return nullptr;  // the decoder logged why
-    textures_[path] = texture;
-    return texture;
+    return makeTexture(path);
 }
 
 std::size_t TextureCache::preloadImages(const std::vector<std::string>& names) {
     std::vector<std::string> paths;
+    std::size_t added = 0;
     for (const std::string& name : names) {
         if (textures_.count(name))
             continue;
@@ -49,10 +101,23 @@ std::size_t TextureCache::preloadImages(const std::vector<std::string>& names) {
             log("TextureCache: image %s is in no search path", name.c_str());
             continue;
         }
-        if (!textures_.count(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
-            paths.push_back(path);
+        if (textures_.count(path) || std::find(paths.begin(), paths.end(), path) != paths.end())
+            continue;
+        // Kept aside, or only a header to read: nothing worth a thread.
+        if (decodeOnDemand_ || takeBack(path)) {
+            if (textures_.count(path) || makeTexture(path))
+                ++added;
+            continue;
+        }
+        paths.push_back(path);
     }
-    // The calling thread decodes the first file while the others run beside it.
+    // The calling thread decodes the first file while the others run beside it. Each decode
+    // fills its own DecodedImage and touches no engine state; the textures are made here, on
+    // the main thread, once a decode is whole (future::get hands it over).
+    std::vector<FileStamp> stamps(paths.size());
+    std::vector<bool> stamped(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        stamped[i] = stampOf(paths[i], stamps[i]);
     std::vector<std::future<Texture2D::DecodedImage>> others;
     for (std::size_t i = 1; i < paths.size(); ++i)
         others.push_back(std::async(std::launch::async, &Texture2D::decodeImageFile, paths[i]));
@@ -62,11 +127,11 @@ std::size_t TextureCache::preloadImages(const std::vector<std::string>& names) {
     for (std::future<Texture2D::DecodedImage>& other : others)
         decoded.push_back(other.get());
 
-    std::size_t added = 0;
-    for (Texture2D::DecodedImage& image : decoded) {
-        const std::string path = image.path;
-        if (Texture2D* texture = Texture2D::createWithDecodedImage(std::move(image))) {
-            textures_[path] = texture;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        if (Texture2D* texture = Texture2D::createWithDecodedImage(std::move(decoded[i]))) {
+            textures_[paths[i]] = texture;
+            if (stamped[i])
+                stamps_[paths[i]] = stamps[i];
             ++added;
         }
     }
@@ -77,6 +142,7 @@ Texture2D* TextureCache::addTexture(Texture2D* texture, const std::string& key) 
     if (!texture)
         return nullptr;
     textures_[key] = texture;
+    stamps_.erase(key);  // the caller's texture, not necessarily the file's pixels
     return texture;
 }
 
@@ -100,23 +166,77 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
     return {};
 }
 
-void TextureCache::removeTexture(Texture2D* texture) {
-    for (auto it = textures_.begin(); it != textures_.end();)
-        it = it->second.get() == texture ? textures_.erase(it) : std::next(it);
+void TextureCache::keepAside(const std::string& key, Retained<Texture2D> texture) {
+    auto stamp = stamps_.find(key);
+    if (stamp == stamps_.end())
+        return;  // not a file's texture: released
+    Kept kept{key, std::move(texture), stamp->second, 0};
+    stamps_.erase(stamp);
+    kept.bytes = pixelBytes(*kept.texture);
+    if (reuseBudget_ == 0 || kept.bytes > reuseBudget_)
+        return;
+    keptBytes_ += kept.bytes;
+    kept_.push_back(std::move(kept));
+    trimKept();
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { textures_.erase(keyFor(name)); }
+void TextureCache::trimKept() {
+    while (keptBytes_ > reuseBudget_ && !kept_.empty()) {
+        keptBytes_ -= kept_.front().bytes;
+        kept_.pop_front();
+    }
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() != texture) {
+            ++it;
+            continue;
+        }
+        keepAside(it->first, it->second);
+        it = textures_.erase(it);
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    auto found = textures_.find(keyFor(name));
+    if (found == textures_.end())
+        return;
+    Retained<Texture2D> texture = found->second;
+    const std::string key = found->first;
+    textures_.erase(found);
+    keepAside(key, std::move(texture));
+}
 
 void TextureCache::removeAllTextures() {
     std::unordered_map<std::string, Retained<Texture2D>> old;
     old.swap(textures_);
+    for (auto& [key, texture] : old)
+        keepAside(key, std::move(texture));
+    stamps_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
     // A texture only this cache holds has a count of one (autoreleased ones are drained by now
     // at frame ends; one made this frame still in the pool counts as used until then).
-    for (auto it = textures_.begin(); it != textures_.end();)
-        it = it->second->getReferenceCount() == 1 ? textures_.erase(it) : std::next(it);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() != 1) {
+            ++it;
+            continue;
+        }
+        keepAside(it->first, it->second);
+        it = textures_.erase(it);
+    }
+}
+
+void TextureCache::setReuseBudget(std::size_t bytes) {
+    reuseBudget_ = bytes;
+    trimKept();
+}
+
+void TextureCache::dropReusable() {
+    kept_.clear();
+    keptBytes_ = 0;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/base/Retained.h"
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,12 @@ class Texture2D;
 
 // Textures by the full path of their file (FileUtils::fullPathForFilename), so two names of
 // one file share a texture. The cache holds one reference to each; main thread only.
+//
+// A texture of a file that is removed is kept aside (up to a budget of pixel bytes, oldest
+// dropped first) and comes back when the same file is asked for again, so a screen that
+// returns neither decodes nor uploads its sheets again. It comes back only while the file is
+// the one it was decoded from (same size, modification time and inode: a content update
+// writes a new file) and the content scale is the one it was made for, else it is decoded anew.
 class TextureCache {
 public:
     static TextureCache& getInstance();
@@ -43,11 +50,51 @@ public:
     void removeUnusedTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
 
+    // While set, textures of PNG files are made from their header alone and decode their
+    // pixels when first asked for (Texture2D::createWithImageFileDeferred): a run that draws
+    // nothing never inflates them. The director sets it while no frame is drawn every frame.
+    void setDecodeOnDemand(bool enabled) { decodeOnDemand_ = enabled; }
+    bool isDecodeOnDemand() const { return decodeOnDemand_; }
+
+    // Pixel bytes (4 per pixel of a decoded texture) kept aside for reuse; 0 keeps none.
+    void setReuseBudget(std::size_t bytes);
+    std::size_t getReuseBudget() const { return reuseBudget_; }
+    std::size_t getReusableBytes() const { return keptBytes_; }
+    std::size_t getReusableCount() const { return kept_.size(); }
+    // Frees what is kept aside (before the GL context goes, at the end of a run).
+    void dropReusable();
+
+    // What tells one file from the one a content update put in its place.
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::uintmax_t inode = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
+    struct Kept {
+        std::string path;
+        Retained<Texture2D> texture;
+        FileStamp stamp;
+        std::size_t bytes = 0;
+    };
+
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;
+    Texture2D* makeTexture(const std::string& path);
+    // The texture kept aside for this file while the file is unchanged, moved back in.
+    Texture2D* takeBack(const std::string& path);
+    // Moves a removed entry aside when it is a file's texture; else it is released.
+    void keepAside(const std::string& key, Retained<Texture2D> texture);
+    void trimKept();
 
     std::unordered_map<std::string, Retained<Texture2D>> textures_;
+    std::unordered_map<std::string, FileStamp> stamps_;  // of the file textures in textures_
+    std::list<Kept> kept_;                               // oldest first
+    std::size_t keptBytes_ = 0;
+    std::size_t reuseBudget_ = std::size_t(32) << 20;
+    bool decodeOnDemand_ = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
+#include "game/services/VyAdsAnswer.h"
 #include "game/services/VyAdsFullScreenView.h"
 #include "game/services/VyAdsView.h"
 #include "game/services/VyBaseManagement.h"
@@ -87,6 +88,14 @@ bool isCacheFileName(const std::string& name) {
             return false;
     const std::string extension = name.substr(dot);
     return extension == ".png" || extension == ".jpg" || extension == ".tif" || extension == ".webp";
+}
+
+// A link as a server writes one: no control characters. XML reads a carriage return back as a
+// line feed, so a link holding one would not match itself once the index is saved and read.
+bool isPlainLink(const std::string& url) {
+    return !url.empty() && std::none_of(url.begin(), url.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
 }
 
 const char* childText(const tinyxml2::XMLElement* parent, const char* name) {
@@ -467,35 +476,16 @@ void VyAdsControl::requestBannerAd(const std::string& server, const VyAdsSize& s
                            kRequestTimeout, VyAnswerKind::Xml);
 }
 
-namespace {
-
-// "clickurl" and "imageurl" of an answer; false (logged) when it is not XML or has no image.
-bool parseAnswer(const char* body, std::string& clickURL, std::string& imageURL, const char* what) {
-    tinyxml2::XMLDocument document;
-    const std::string text = body ? body : "";
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
-        engine::log("VyAdsControl: the %s answer is not XML", what);
-        return false;
-    }
-    clickURL = childText(document.RootElement(), "clickurl");
-    imageURL = childText(document.RootElement(), "imageurl");
-    if (imageURL.empty()) {
-        engine::log("VyAdsControl: the %s answer has no imageurl", what);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void VyAdsControl::onBannerAnswer(int code, const char* body) {
     std::unique_lock lock(bannerAnswerMutex_);
     bannerRequest_ = false;
     if (code != kVyResultSuccess)
         return;
-    std::string click, image;
-    if (!parseAnswer(body, click, image, "banner"))
+    VyAdsAnswer answer;
+    if (!parseAdAnswer(body ? body : "", answer, "banner"))
         return;
+    const std::string& click = answer.clickURL;
+    const std::string& image = answer.imageURL;
     clickURL_ = click;
     imageURL_ = image;
     lock.unlock();
@@ -634,7 +624,7 @@ void VyAdsControl::loadCache() {
              info = info->NextSiblingElement("ad_infos")) {
             const std::string url = childText(info, "img_url");
             const std::string file = childText(info, "img_file");
-            if (url.empty() || !isCacheFileName(file)) {
+            if (!isPlainLink(url) || !isCacheFileName(file)) {
                 engine::log("VyAdsControl: %s: dropped the entry \"%s\"", kCacheFile, file.c_str());
                 continue;
             }
@@ -665,6 +655,11 @@ void VyAdsControl::pruneCache() {
         entry->InsertNewChildElement("img_file")->SetText(info->imageFile.c_str());
         root->InsertEndChild(entry);
     }
+}
+
+void VyAdsControl::storeCache() {
+    std::lock_guard lock(cacheMutex_);
+    saveCache();
 }
 
 // Called with the cache mutex held. Written beside the index and renamed over it, so a crash
@@ -740,9 +735,11 @@ void VyAdsControl::onFullScreenAnswer(int code, const char* body) {
     fullScreenRequest_ = false;
     if (code != kVyResultSuccess)
         return;
-    std::string click, image;
-    if (!parseAnswer(body, click, image, "full-screen"))
+    VyAdsAnswer answer;
+    if (!parseAdAnswer(body ? body : "", answer, "full-screen"))
         return;
+    const std::string& click = answer.clickURL;
+    const std::string& image = answer.imageURL;
     fullScreenClickURL_ = click;
     fullScreenImageURL_ = image;
     lock.unlock();

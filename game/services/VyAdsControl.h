@@ -115,6 +115,10 @@ public:
     std::string bannerRequestURL(const std::string& server, const VyAdsSize& size) const;
     // server + "&wh=..&w=..&h=..&p=.." + "&o=&m=live"
     std::string fullScreenRequestURL(const std::string& server, const VyAdsSize& size) const;
+    // The image cache index: read from kCacheFile as a launch reads it (bad entries dropped,
+    // pruned to the limit), and written back whole as a new picture writes it.
+    void reloadCache() { loadCache(); }
+    void storeCache();
     // Forgets everything loaded, as at process start (tests run several launches).
     void resetForTests();
     // Development previews without a server (the gallery): a picture of the resources shown

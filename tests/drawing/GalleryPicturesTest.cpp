@@ -1,7 +1,10 @@
 // Every screen of the gallery list, drawn on the GLES2 renderer with and without its drawing
 // less (nothing that shows nothing, opaque pictures unblended): the two pictures are the same
-// within rounding, so nothing a screen shows vanishes.
+// within rounding, so nothing a screen shows vanishes. And a recorded frame drawn again by the
+// benchmarks' references (bare GL, SDL2's renderer) is the picture the renderer drew.
+#include "bench/support/SameQuads.h"
 #include "engine/director/Director.h"
+#include "engine/render/gles2/FrameRecording.h"
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/render/null/NullRenderer.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -52,17 +56,22 @@ struct HeadlessGl {
     }
 };
 
+// As the gallery plays its entries.
+GameOptions galleryOptions() {
+    GameOptions options;
+    options.seed = 7;
+    options.online = {{"OnLine_FreeGems", "true"}, {"OnLine_Activity", "SpringSmile"}, {"OnLine_Video", "0"},
+                      {"OnLine_RateUs", "true"},   {"OnLine_Sign", "true"}};
+    return options;
+}
+
 class GalleryPictures : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(GalleryPictures, DrawingLessLeavesThePictureAsItWas) {
     HeadlessGl& gl = HeadlessGl::get();
     ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
     const GalleryEntry& entry = entries()[GetParam()];
-    GameOptions options;
-    options.seed = 7;  // as the gallery plays it
-    options.online = {{"OnLine_FreeGems", "true"}, {"OnLine_Activity", "SpringSmile"}, {"OnLine_Video", "0"},
-                      {"OnLine_RateUs", "true"},   {"OnLine_Sign", "true"}};
-    HeadlessGame game(options);
+    HeadlessGame game(galleryOptions());
     ScriptRunner runner;
     std::string error;
     ASSERT_TRUE(runner.load(entry.script(), &error)) << entry.explain(error);
@@ -93,6 +102,78 @@ TEST_P(GalleryPictures, DrawingLessLeavesThePictureAsItWas) {
             }
     EXPECT_LE(off, static_cast<std::size_t>(kMostOff * double(less.size() / 4)))
         << entry.name << ": " << off << " pixels differ";
+}
+
+const GalleryEntry* entryNamed(const std::string& name) {
+    for (const GalleryEntry& entry : entries())
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+// Pixels of two RGBA pictures further apart than `tolerance` in some colour channel.
+std::size_t pixelsOff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
+    std::size_t off = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+                ++off;
+                break;
+            }
+    return off;
+}
+
+TEST(SameQuads, ARecordedFrameDrawnAgainIsThePictureTheRendererDrew) {
+    HeadlessGl& gl = HeadlessGl::get();
+    ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
+    struct Case {
+        const char* entry;
+        bool masks;  // the frame clips with a mask, which SDL2's renderer cannot: its picture is not compared
+    };
+    for (const Case& c : {Case{"treatment-lit", false}, Case{"microscope", true}, Case{"krakout-play", false}}) {
+        SCOPED_TRACE(c.entry);
+        const GalleryEntry* entry = entryNamed(c.entry);
+        ASSERT_NE(entry, nullptr);
+        HeadlessGame game(galleryOptions());
+        ScriptRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.load(entry->script(), &error)) << entry->explain(error);
+        engine::Director* director = engine::Director::getInstance();
+        const double start = director->getGameTime();
+        while (runner.advance() && director->getGameTime() - start < kLongestEntry)
+            game.frames(1);
+        ASSERT_FALSE(runner.failed()) << entry->explain(runner.failure());
+
+        director->setRenderer(gl.renderer.get());
+        engine::FrameRecording frame;
+        gl.renderer->setRecording(&frame);
+        director->drawScene();
+        gl.renderer->setRecording(nullptr);
+        const std::vector<std::uint8_t> ours = gl.renderer->readPixels();
+        director->setRenderer(game.renderer());
+        EXPECT_GT(frame.quadCount(), 10u);
+        const bool masked = std::any_of(frame.steps.begin(), frame.steps.end(), [](const auto& step) {
+            return step.kind == engine::FrameRecording::Kind::BeginMask;
+        });
+        EXPECT_EQ(masked, c.masks);
+        const auto most = static_cast<std::size_t>(kMostOff * double(ours.size() / 4));
+
+        bench::SameQuadsLimit limit(frame);
+        ASSERT_TRUE(limit.ok());
+        limit.draw();
+        EXPECT_LE(pixelsOff(ours, gl.renderer->readPixels(), kTolerance), most) << "bare GL";
+
+        if (!c.masks) {
+            bench::SdlSameQuads sdl(frame);
+            if (sdl.ok()) {
+                sdl.draw();
+                const std::vector<std::uint8_t> theirs = sdl.readPixels();
+                gl.context->makeCurrent();
+                EXPECT_LE(pixelsOff(ours, theirs, kTolerance), most) << "SDL2";
+            }
+            gl.context->makeCurrent();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryPictures, testing::Range<std::size_t>(0, entries().size()),

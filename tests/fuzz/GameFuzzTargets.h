@@ -1,8 +1,8 @@
 #pragma once
 
 // One input of each fuzz target of the game's own files: text tables, treatment data, app
-// configuration, promoted apps and their icons, mini-game levels, house ad settings and cache,
-// the update's version file, the desktop host's settings and
+// configuration, promoted apps and their icons, mini-game levels, house ad settings, cache and
+// answers, the update's version file, the desktop host's settings and
 // scripts. The libFuzzer programs and the regression test of the normal suite
 // (tests/game/fuzz/GameFuzzRegressionTest.cpp) both call these, so a kept input is fed to exactly
 // the code that failed. Each reader is the game's own, fed the bytes as the file it reads;
@@ -18,17 +18,23 @@
 #include "game/minigames/miniGameDatas.h"
 #include "game/play/ScriptRunner.h"
 #include "game/services/PromoteIcon.h"
+#include "game/services/VyAdsAnswer.h"
 #include "game/services/VyAdsControl.h"
 #include "game/services/VyBaseManagement.h"
 #include "game/text/LocaLanguage.h"
 #include "host/desktop/DesktopHost.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
+
 #include <unistd.h>
 
 namespace gamefuzz {
@@ -167,18 +173,59 @@ inline void adSettings(const std::uint8_t* data, std::size_t size) {
         (void)ads->fullScreenRequestURL("", *adSize);
 }
 
-// The image cache index as a launch finds it: loaded and pruned, with no network; then the
-// cache file name made from the bytes taken as an image link.
+// Aborts with a line naming what broke: a harness check failed, which is a finding.
+[[noreturn]] inline void fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+// A cache file name stays one plain name in the writable folder: 32 hex digits and a picture
+// extension, or "" for a link that names no kept picture kind.
+inline void checkCacheName(const std::string& name) {
+    if (name.empty())
+        return;
+    bool plain = name.size() > 33 && name[32] == '.';
+    for (std::size_t i = 0; plain && i < 32; ++i)
+        plain = std::isxdigit(static_cast<unsigned char>(name[i])) && !std::isupper(static_cast<unsigned char>(name[i]));
+    const std::string extension = plain ? name.substr(32) : "";
+    if (extension != ".png" && extension != ".jpg" && extension != ".tif" && extension != ".webp")
+        fail("an image link made a cache file name that is not a plain picture name");
+}
+
+// The image cache index as a launch finds it: loaded and pruned, with no network; then saved as
+// a new picture saves it and loaded again, which must give back every record that was kept;
+// then the cache file name made from the bytes taken as an image link.
 inline void adCache(const std::uint8_t* data, std::size_t size) {
     asFile(data, size, VyAdsControl::kCacheFile);
     VyAdsControl* ads = VyAdsControl::getInstance();
     ads->setSettingsURL("");
     ads->setNetworkEnabled(false);
     ads->initAdControl(nullptr, false);
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const VyAdsAdStorageInfo* info : ads->getCache()) {
+        checkCacheName(VyAdsControl::imageFileName(info->imageUrl));
+        kept.emplace_back(info->imageUrl, info->imageFile);
+    }
+    ads->storeCache();
+    ads->reloadCache();
+    std::vector<std::pair<std::string, std::string>> reread;
     for (const VyAdsAdStorageInfo* info : ads->getCache())
-        (void)VyAdsControl::imageFileName(info->imageUrl);
-    (void)VyAdsControl::imageFileName(asString(data, size));
+        reread.emplace_back(info->imageUrl, info->imageFile);
+    if (reread != kept)
+        fail("the saved image cache index reads back different records");
+    checkCacheName(VyAdsControl::imageFileName(asString(data, size)));
     ads->resetForTests();
+}
+
+// The house ad server's answer, then the cache file name made from its image link.
+inline void adAnswer(const std::uint8_t* data, std::size_t size) {
+    (void)scratchDir();  // quiet log
+    VyAdsAnswer answer;
+    if (!parseAdAnswer(asString(data, size), answer, "banner"))
+        return;
+    if (answer.imageURL.empty())
+        fail("an answer without an image link was taken");
+    checkCacheName(VyAdsControl::imageFileName(answer.imageURL));
 }
 
 // One promoted-app icon: Base64, inflated, decoded as a picture (no texture: no GL here).

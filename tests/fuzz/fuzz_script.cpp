@@ -1,3 +1,4 @@
+#include "engine/base/Ref.h"
 #include "tests/fuzz/GameFuzzTargets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

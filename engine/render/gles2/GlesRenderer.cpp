@@ -265,6 +265,14 @@ void GlesRenderer::beginFrame() {
     batchTexture_ = nullptr;
     stencil_.clear();
     writingMask_ = false;
+    if (recording_) {
+        recording_->clear();
+        recording_->framePixels = {float(frameWide_), float(frameHigh_)};
+        recording_->area = Rect(float(areaX_), float(areaY_), float(areaWide_), float(areaHigh_));
+        recording_->visibleSize = visible_;
+        recording_->clearColor = clearColor_;
+        recording_->barColor = barColor_;
+    }
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -496,6 +504,8 @@ void GlesRenderer::appendQuads(Texture2D* texture, BlendMode blend, const Quad* 
         auto base = static_cast<std::uint16_t>(vertices_.size());
         const auto* first = reinterpret_cast<const Vertex*>(quads);
         noteTint(first, taken * 4);
+        if (recording_)
+            recordGeometry(texture, blend, threshold, first, taken * 4, nullptr, taken * 6);
         vertices_.insert(vertices_.end(), first, first + taken * 4);
         for (std::size_t i = 0; i < taken; ++i, base = static_cast<std::uint16_t>(base + 4)) {
             // Quad order is tl, bl, tr, br: two triangles sharing the bl-tr diagonal.
@@ -531,6 +541,8 @@ void GlesRenderer::drawTriangles(Texture2D* texture, BlendMode blend, const Vert
         return;
     const auto base = static_cast<std::uint16_t>(vertices_.size());
     noteTint(vertices, vertexCount);
+    if (recording_)
+        recordGeometry(texture, blend, threshold, vertices, vertexCount, indices, indexCount);
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i)
         indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
@@ -564,6 +576,10 @@ void GlesRenderer::beginStencilMask(float alphaThreshold) {
     stencil_.push_back({});
     writingMask_ = true;
     maskThreshold_ = alphaThreshold;
+    if (recording_) {
+        record(FrameRecording::Kind::BeginMask);
+        recording_->steps.back().alphaThreshold = alphaThreshold < 1 ? alphaThreshold : -1;
+    }
     const std::size_t layer = stencil_.size() - 1;
     if (layer >= static_cast<std::size_t>(kStencilBits)) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);  // the mask is dropped, not drawn as a picture
@@ -596,6 +612,8 @@ void GlesRenderer::endStencilMask(bool inverted) {
     flush();
     writingMask_ = false;
     stencil_.back().inverted = inverted;
+    if (recording_)
+        record(FrameRecording::Kind::EndMask, inverted);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     applyStencilTest();
 }
@@ -612,6 +630,38 @@ void GlesRenderer::popStencil() {
     }
     stencil_.pop_back();
     applyStencilTest();
+    if (recording_)
+        record(FrameRecording::Kind::PopMask);
+}
+
+void GlesRenderer::record(FrameRecording::Kind kind, bool inverted) {
+    FrameRecording::Step step;
+    step.kind = kind;
+    step.inverted = inverted;
+    recording_->steps.push_back(step);
+}
+
+// Quads (indices nullptr) get the renderer's own two triangles each.
+void GlesRenderer::recordGeometry(Texture2D* texture, BlendMode blend, float threshold, const Vertex* vertices,
+                                  std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount) {
+    FrameRecording::Step step;
+    step.texture = texture;
+    step.blend = blend;
+    step.alphaThreshold = threshold;
+    step.quads = indices == nullptr;
+    step.firstVertex = recording_->vertices.size();
+    step.vertexCount = vertexCount;
+    step.firstIndex = recording_->indices.size();
+    step.indexCount = indexCount;
+    recording_->vertices.insert(recording_->vertices.end(), vertices, vertices + vertexCount);
+    if (indices) {
+        recording_->indices.insert(recording_->indices.end(), indices, indices + indexCount);
+    } else {
+        for (std::size_t base = 0; base < vertexCount; base += 4)
+            for (std::size_t corner : {0, 1, 2, 2, 1, 3})
+                recording_->indices.push_back(static_cast<std::uint16_t>(base + corner));
+    }
+    recording_->steps.push_back(step);
 }
 
 std::vector<std::uint8_t> GlesRenderer::readPixels() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Renderer.h"
+#include "engine/render/gles2/FrameRecording.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,10 @@ public:
     int getFramePixelsWide() const { return frameWide_; }
     int getFramePixelsHigh() const { return frameHigh_; }
 
+    // While set, every frame drawn is recorded into `into` (emptied when the frame begins), as
+    // drawn; nullptr stops. For benchmarks and tests; off, it costs one test per submission.
+    void setRecording(FrameRecording* into) { recording_ = into; }
+
     // Counts of the last finished frame.
     std::size_t getDrawCalls() const { return lastDrawCalls_; }
     std::size_t getQuadCount() const { return lastQuads_; }
@@ -68,6 +73,9 @@ private:
     BlendMode effectiveBlend(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t count) const;
     bool showsNothing(BlendMode blend, const Vertex* vertices, std::size_t count) const;
     void finishCaptures();
+    void record(FrameRecording::Kind kind, bool inverted = false);
+    void recordGeometry(Texture2D* texture, BlendMode blend, float threshold, const Vertex* vertices,
+                        std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount);
 
     struct Gl;  // GL object names
     std::unique_ptr<Gl> gl_;
@@ -94,6 +102,7 @@ private:
     bool inFrame_ = false;
     std::size_t drawCalls_ = 0, quads_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;
     bool drawLess_ = true;
+    FrameRecording* recording_ = nullptr;  // link: the caller's
 
     struct Capture {
         std::string path;

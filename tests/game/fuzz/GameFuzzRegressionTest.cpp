@@ -1,4 +1,5 @@
 #include "tests/fuzz/GameFuzzTargets.h"
+#include "tests/fuzz/NetFuzzTargets.h"
 
 #include "tests/fuzz/KeptInputs.h"
 
@@ -18,7 +19,8 @@ const Target kTargets[] = {
     {"version_file", gamefuzz::versionFile},   {"host_settings", gamefuzz::hostSettings},
     {"script", gamefuzz::script},             {"mini_game_data", gamefuzz::miniGameData},
     {"ad_settings", gamefuzz::adSettings},     {"ad_cache", gamefuzz::adCache},
-    {"promote_icon", gamefuzz::promoteIcon},
+    {"promote_icon", gamefuzz::promoteIcon},   {"ad_answer", gamefuzz::adAnswer},
+    {"http_reply", gamefuzz::httpReply},       {"package_unpack", gamefuzz::packageUnpack},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
