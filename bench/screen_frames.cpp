@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,8 @@ struct Gl {
     }
 };
 
-// Passes everything on to the GLES2 renderer and adds up the area of what it was sent, in
-// design points (one a pixel here): the pixels the rasteriser is asked to shade.
+// Passes everything on to the GLES2 renderer and adds up the area on screen of what it was
+// sent, in design points (one a pixel here): the pixels the rasteriser is asked to shade.
 class AreaCount final : public engine::Renderer {
 public:
     explicit AreaCount(engine::GlesRenderer& target) : target_(target) {}
@@ -77,8 +78,42 @@ public:
     double area = 0;
 
 private:
+    // The triangle's area on the 640 x 960 screen: clipped to it side by side, then the
+    // polygon's area.
     static double triangle(const engine::Vertex& a, const engine::Vertex& b, const engine::Vertex& c) {
-        return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+        std::vector<std::pair<double, double>> poly{{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+        auto clip = [&](auto inside, auto cross) {
+            std::vector<std::pair<double, double>> out;
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const auto& p = poly[i];
+                const auto& q = poly[(i + 1) % poly.size()];
+                if (inside(p))
+                    out.push_back(p);
+                if (inside(p) != inside(q))
+                    out.push_back(cross(p, q));
+            }
+            poly.swap(out);
+        };
+        auto edge = [&](bool vertical, double at, bool keepAbove) {
+            clip([=](const auto& p) { return keepAbove ? (vertical ? p.first : p.second) >= at
+                                                       : (vertical ? p.first : p.second) <= at; },
+                 [=](const auto& p, const auto& q) {
+                     const double pv = vertical ? p.first : p.second, qv = vertical ? q.first : q.second;
+                     const double t = (at - pv) / (qv - pv);
+                     return std::make_pair(p.first + t * (q.first - p.first), p.second + t * (q.second - p.second));
+                 });
+        };
+        edge(true, 0, true);
+        edge(true, 640, false);
+        edge(false, 0, true);
+        edge(false, 960, false);
+        double twice = 0;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const auto& p = poly[i];
+            const auto& q = poly[(i + 1) % poly.size()];
+            twice += p.first * q.second - q.first * p.second;
+        }
+        return std::abs(twice) / 2.0;
     }
     engine::GlesRenderer& target_;
 };
