@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kMostCovers = 8;  // enough for a backdrop and a few panels; keeps the test cheap
+constexpr std::size_t kMostCovers = 16;  // the largest ones are kept: backdrops and panels; keeps the test cheap
 
 Rect boundsOf(const Vertex* vertices, std::size_t count) {
     float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
@@ -287,12 +287,26 @@ void CullingRecorder::cull() {
             const bool cover = !c.clipped && r.size.width > 0 && r.size.height > 0 && isAxisAligned(q) &&
                                replacesWhatIsUnder(c.texture, c.blend, q);
             trimUnderCovers(i, shown);
-            if (cover && covers_.size() < kMostCovers)
-                covers_.push_back(r);  // its cut-away parts lie under later covers: r is replaced all the same
+            if (cover)
+                addCover(r);  // its cut-away parts lie under later covers: r is replaced all the same
         }
-        if (anyKept && c.hasCover && !c.clipped && covers_.size() < kMostCovers)
-            covers_.push_back(c.cover);
+        if (anyKept && c.hasCover && !c.clipped)
+            addCover(c.cover);
     }
+}
+
+// When the list is full a larger cover takes the smallest one's place: many small tiles drawn
+// late must not crowd out the backdrop drawn before them.
+void CullingRecorder::addCover(const Rect& r) {
+    const auto area = [](const Rect& c) { return c.size.width * c.size.height; };
+    if (covers_.size() < kMostCovers) {
+        covers_.push_back(r);
+        return;
+    }
+    auto smallest = std::min_element(covers_.begin(), covers_.end(),
+                                     [&](const Rect& a, const Rect& b) { return area(a) < area(b); });
+    if (area(r) > area(*smallest))
+        *smallest = r;
 }
 
 Rect CullingRecorder::onScreen(const Rect& r) const {

@@ -68,6 +68,7 @@ private:
     };
 
     Rect onScreen(const Rect& r) const;
+    void addCover(const Rect& r);
     void trimUnderCovers(std::uint32_t index, const Rect& shown);
     bool hasExtra(std::uint32_t index) const;
     void markStencilState();

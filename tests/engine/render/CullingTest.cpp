@@ -108,6 +108,14 @@ TEST_F(Culling, OnlyWhatLiesWhollyUnderALaterOpaqueRectangleIsLeftOut) {
              s->addChild(clip);
          },
          true},
+        {"cover followed by many small opaque tiles",
+         [](Scene* s) {
+             s->addChild(rect(1, 100, 100, 50, 50));
+             s->addChild(rect(9, 0, 0, 640, 960));
+             for (int i = 0; i < 40; ++i)
+                 s->addChild(rect(5, float(i % 8) * 70, float(i / 8) * 70 + 500, 30, 30));
+         },
+         false},
         {"cover drawn first",
          [](Scene* s) {
              s->addChild(rect(9, 0, 0, 640, 960));
