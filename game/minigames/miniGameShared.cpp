@@ -119,7 +119,37 @@ bool miniGameShared::openMiniGame(int index) {
     game->setTargetScore(entry.targetScore);
     game->setPosition(0, 0);
     globalLayer_->addChild(game);
+    hideUnder(game);
     return true;
+}
+
+void miniGameShared::hideUnder(engine::Node* game) {
+    // Hides what `parent` draws before `node`: a lower z, or the same z and added earlier.
+    const auto hideBefore = [this](engine::Node* parent, engine::Node* node) {
+        if (!parent)
+            return;
+        bool earlier = true;
+        for (engine::Node* child : parent->getChildren()) {
+            if (child == node) {
+                earlier = false;
+                continue;
+            }
+            const bool under = child->getLocalZOrder() < node->getLocalZOrder() ||
+                               (earlier && child->getLocalZOrder() == node->getLocalZOrder());
+            if (under && child->isVisible()) {
+                child->setVisible(false);
+                hiddenUnderGame_.pushBack(child);
+            }
+        }
+    };
+    hideBefore(globalLayer_.get(), game);
+    hideBefore(globalLayer_->getParent(), globalLayer_.get());
+}
+
+void miniGameShared::showHidden() {
+    for (engine::Node* node : hiddenUnderGame_)
+        node->setVisible(true);
+    hiddenUnderGame_.clear();
 }
 
 void miniGameShared::showMiniGameOver(int score) {
@@ -155,6 +185,7 @@ void miniGameShared::closeMiniGames() {
         hostContentScale_ = 1.0f;
     }
     enableHostKeyboard();
+    showHidden();
     engine::Retained<engine::Node> root = std::move(globalLayer_);
     if (hostCallback_)
         hostCallback_(-1);
@@ -231,6 +262,7 @@ void miniGameShared::purge() {
     hostCallback_ = nullptr;
     hostKeyboard_.reset();
     pausedHostNodes_.clear();
+    hiddenUnderGame_.clear();  // the scene goes with the pack
     gameOverShown_ = false;
     lastResult_ = 0;
     handlingBackKey_ = false;

@@ -98,6 +98,11 @@ private:
     miniGameShared() = default;
     void open(engine::Node* screen, Callback callback, engine::EventListenerKeyboard* keyboard);
     void enableHostKeyboard();
+    // A running game's ground fills the whole play area opaquely: what lies under it (the
+    // host's screen, the pack's screen it was started from) is hidden while it runs, so no
+    // frame pays for pixels nobody sees, and shown again when the pack closes.
+    void hideUnder(engine::Node* game);
+    void showHidden();
 
     engine::Retained<engine::Node> globalLayer_;
     bool isSound_ = false;
@@ -109,6 +114,7 @@ private:
     Callback hostCallback_;
     engine::Retained<engine::EventListenerKeyboard> hostKeyboard_;
     engine::RetainVector<engine::Node> pausedHostNodes_;
+    engine::RetainVector<engine::Node> hiddenUnderGame_;
     bool gameOverShown_ = false;
     int lastResult_ = 0;
     bool handlingBackKey_ = false;

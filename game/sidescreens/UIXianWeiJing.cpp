@@ -150,6 +150,45 @@ void UIXianWeiJing::onTouchEvent(engine::Ref* sender, std::string name, engine::
 
 void UIXianWeiJing::backKeyPressed() { close(); }
 
+void UIXianWeiJing::onEnter() {
+    BaseLayer::onEnter();
+    coverUnder();
+}
+
+void UIXianWeiJing::onExit() {
+    uncoverUnder();
+    BaseLayer::onExit();
+}
+
+void UIXianWeiJing::coverUnder() {
+    engine::Node* parent = getParent();
+    if (!covered_.empty() || !parent || !findView("Sprite_bg"))
+        return;
+    static const char* const kUnder[] = {"Img_Bg", "Node_Patient"};
+    const std::function<void(engine::Node*)> hide = [&](engine::Node* node) {
+        for (const char* name : kUnder)
+            if (node->getName() == name && node->isVisible()) {
+                node->setVisible(false);
+                covered_.pushBack(node);
+                return;
+            }
+        for (engine::Node* child : node->getChildren())
+            hide(child);
+    };
+    for (engine::Node* sibling : parent->getChildren()) {
+        if (sibling == this)
+            break;  // what comes after is drawn above the microscope
+        if (sibling->getLocalZOrder() <= getLocalZOrder())
+            hide(sibling);
+    }
+}
+
+void UIXianWeiJing::uncoverUnder() {
+    for (engine::Node* node : covered_)
+        node->setVisible(true);
+    covered_.clear();
+}
+
 void UIXianWeiJing::close() {
     if (closed_)
         return;
@@ -157,6 +196,7 @@ void UIXianWeiJing::close() {
     engine::Retained<UIXianWeiJing> keep(this);
     std::function<void()> done = std::move(callback_);
     callback_ = nullptr;
+    uncoverUnder();  // the treatment the callback updates is shown as it was
     if (done)
         done();
     removeFromParent();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RetainVector.h"
 #include "game/sidescreens/SideScreenHelpers.h"
 #include "game/ui/BaseLayer.h"
 
@@ -38,6 +39,8 @@ public:
     void onTouchEvent(engine::Ref* sender, std::string name, engine::TouchPhase phase) override;
     void onNotify(unsigned int code, void* data) override;
     void backKeyPressed() override;
+    void onEnter() override;
+    void onExit() override;
 
     void addXwjCallBackFunc(std::function<void()> callback) { callback_ = std::move(callback); }
 
@@ -65,6 +68,12 @@ protected:
     friend class BaseLayer;
 
 private:
+    // The magnified mouth fills the screen opaquely: the scene's pictures under it (the
+    // treatment's background and the patient) are not drawn while the microscope is up.
+    void coverUnder();
+    void uncoverUnder();
+    engine::RetainVector<engine::Node> covered_;
+
     engine::Node* targetOf(const std::string& tool);
     // Flies the copy to (target + offset) and then runs `effect`; without a target the copy goes.
     bool approach(engine::Node* target, const engine::Vec2& offset, std::function<void()> effect);

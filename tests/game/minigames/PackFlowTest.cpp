@@ -290,10 +290,24 @@ const WayOutCase kWaysOut[] = {
     {"LostGameOk", WayOut::LossOk},                  {"WonGameOk", WayOut::WinOk},
 };
 
+// Whether the node and every node above it are shown.
+bool isDrawn(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible())
+            return false;
+    return true;
+}
+
 class PackWayOut : public Pack, public testing::WithParamInterface<WayOutCase> {};
 
 TEST_P(PackWayOut, RestoresScaleActionsAndBackKey) {
     ASSERT_FALSE(hostActionsPaused());
+    std::vector<engine::Node*> shown;  // what the scene shows before the pack
+    for (engine::Node* child : director()->getRunningScene()->getChildren())
+        if (child->isVisible())
+            shown.push_back(child);
+    engine::Node* menu = GameManager::getInstance()->getCurrentScreen();
+    ASSERT_NE(menu, nullptr);
     const bool slot = GetParam().way == WayOut::SlotButton || GetParam().way == WayOut::SlotBackWhileSpinning;
     openRecording(slot ? miniGameHost::Opening::SlotPicker : miniGameHost::Opening::Selector);
     ASSERT_TRUE(pack()->isOpen());
@@ -320,6 +334,14 @@ TEST_P(PackWayOut, RestoresScaleActionsAndBackKey) {
         game_.step(kPressSeconds + kCountInSeconds);
         TestMiniGame* game = TestMiniGame::running();
         ASSERT_NE(game, nullptr);
+        // The running game covers the menu and the selector: neither is drawn under it.
+        EXPECT_FALSE(isDrawn(menu));
+        for (engine::Node* child : director()->getRunningScene()->getChildren()) {
+            if (child->getLocalZOrder() != miniGameShared::kRootZOrder)
+                continue;
+            for (engine::Node* part : child->getChildren())
+                EXPECT_EQ(part->isVisible(), part == game) << part->getName();
+        }
         game->setScore(GetParam().way == WayOut::WinOk ? kTarget : 0);
         game->showGameOver();
         game_.step(kPrizeSeconds);
@@ -338,6 +360,9 @@ TEST_P(PackWayOut, RestoresScaleActionsAndBackKey) {
     EXPECT_EQ(std::count(heard_->begin(), heard_->end(), -1), 1);
     EXPECT_EQ(game_.screen(), "UIHead");
     EXPECT_FALSE(game_.dialogUp("UIExit"));  // the key that closed the pack did nothing else
+    EXPECT_TRUE(isDrawn(menu));
+    for (engine::Node* node : shown)
+        EXPECT_TRUE(node->isVisible()) << node->getName();  // shown again as before the pack
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, PackWayOut, testing::ValuesIn(kWaysOut),

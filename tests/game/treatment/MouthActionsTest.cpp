@@ -183,6 +183,13 @@ TEST_F(MouthActions, TheMicroscopeReportingOnlyTheIceClearsTheIceAndStaysUnfinis
     drop("dj_xwj", "Panel_Hit_0");
     game.step(0.8 + 0.7);
     ASSERT_TRUE(game.dialogUp("UIXianWeiJing"));
+    // The magnified mouth covers the whole screen: the scene's background and patient wait unseen.
+    engine::Node* background = game.find("Img_Bg");
+    engine::Node* patient = game.find("Node_Patient");
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(patient, nullptr);
+    EXPECT_FALSE(background->isVisible());
+    EXPECT_FALSE(patient->isVisible());
     const Vec2 blower = GameProbe::centreOf(game.find("dj_dcf"));
     GameProbe::touchDown(blower);
     game.frames(1);
@@ -192,6 +199,8 @@ TEST_F(MouthActions, TheMicroscopeReportingOnlyTheIceClearsTheIceAndStaysUnfinis
     ASSERT_TRUE(game.tap("Button_Close"));
     game.frames(1);
     EXPECT_FALSE(game.dialogUp("UIXianWeiJing"));
+    EXPECT_TRUE(background->isVisible());
+    EXPECT_TRUE(patient->isVisible());
     EXPECT_EQ(teethWith("Ice_Teeth"), 0);
     EXPECT_FALSE(done("dj_xwj"));
     ASSERT_NE(scene()->getDragIcon(), nullptr);
