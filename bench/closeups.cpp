@@ -84,6 +84,8 @@ void BM_MagnifierFrameRendered(benchmark::State& state) {
         frames(60);  // the window well under way
     };
     darken();
+    // 0: the renderer's savings alone; 1: the scene's culling too.
+    engine::Scene::setCulling(state.range(0) != 0);
     for (auto _ : state) {
         if (!scene->isInputBlocked()) {
             state.PauseTiming();
@@ -94,8 +96,9 @@ void BM_MagnifierFrameRendered(benchmark::State& state) {
         engine::Director::getInstance()->mainLoop(kFrame);
         bench::finishFrame(*context);
     }
+    engine::Scene::setCulling(true);
 }
-BENCHMARK(BM_MagnifierFrameRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagnifierFrameRendered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MicroscopeFrameRendered(benchmark::State& state) {
     std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
