@@ -53,12 +53,9 @@ private:
 // The vampire's first bar holds the magnifier; dropped anywhere it darkens the mouth for 6 s
 // with a moving window, which is dropped again whenever it has faded.
 void BM_MagnifierFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     Game game(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     UITeeth* scene = nullptr;
@@ -101,12 +98,9 @@ void BM_MagnifierFrameRendered(benchmark::State& state) {
 BENCHMARK(BM_MagnifierFrameRendered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MicroscopeFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     Game game(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     // The screen beneath is covered; it is left out so the figure is the microscope's own.

@@ -11,9 +11,7 @@
 #include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/audio/AudioBackend.h"
-#include "game/play/GalleryList.h"
-#include "game/play/ScriptRunner.h"
-#include "tests/gamesupport/HeadlessGame.h"
+#include "tests/gamesupport/GalleryScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,21 +26,6 @@ namespace {
 const char* const kScreens[] = {
     "treatment-lit", "menu",       "pack-selector", "result",       "pick-brush",
     "microscope",    "gum-close-up", "jewels-play",   "krakout-play", "fishing-play",
-};
-
-struct Gl {
-    std::unique_ptr<engine::GlesContext> context;
-    std::unique_ptr<engine::GlesRenderer> renderer;
-    static Gl& get() {
-        static Gl* gl = [] {
-            auto* made = new Gl();
-            made->context = engine::GlesContext::create(false, "bench", 640, 960);
-            if (made->context)
-                made->renderer = engine::GlesRenderer::create();
-            return made;
-        }();
-        return *gl;
-    }
 };
 
 // Passes everything on to the GLES2 renderer and adds up the area on screen of what it was
@@ -118,48 +101,24 @@ private:
     engine::GlesRenderer& target_;
 };
 
-const std::vector<GalleryEntry>& entries() {
-    static const std::vector<GalleryEntry> list = [] {
-        std::vector<GalleryEntry> read;
-        readGalleryFile(DENTIST_GALLERY_LIST, read, nullptr);
-        return read;
-    }();
-    return list;
-}
-
 void screenFrame(benchmark::State& state, const std::string& name) {
-    Gl& gl = Gl::get();
+    bench::HeadlessGl& gl = bench::sharedGl();
     if (!gl.renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+        state.SkipWithError(bench::kNoGl);
         return;
     }
-    const GalleryEntry* entry = nullptr;
-    for (const GalleryEntry& e : entries())
-        if (e.name == name)
-            entry = &e;
+    const GalleryEntry* entry = gametest::findGalleryEntry(name);
     if (!entry) {
         state.SkipWithError("no such gallery entry");
         return;
     }
-    gametest::GameOptions options;
-    options.seed = 7;  // as the gallery plays it
-    options.online = {{"OnLine_FreeGems", "true"}, {"OnLine_Activity", "SpringSmile"}, {"OnLine_Video", "0"},
-                      {"OnLine_RateUs", "true"},   {"OnLine_Sign", "true"}};
-    gametest::HeadlessGame game(options);
-    ScriptRunner runner;
+    gametest::HeadlessGame game(gametest::galleryOptions());
     std::string error;
-    if (!runner.load(entry->script(), &error)) {
+    if (!gametest::reachGalleryEntry(*entry, game, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     engine::Director* director = engine::Director::getInstance();
-    const double start = director->getGameTime();
-    while (runner.advance() && director->getGameTime() - start < 120)
-        game.frames(1);
-    if (runner.failed()) {
-        state.SkipWithError(runner.failure().c_str());
-        return;
-    }
     AreaCount counted(*gl.renderer);
     director->setRenderer(&counted);
     gl.renderer->setDrawLess(state.range(0) != 0);
