@@ -53,12 +53,9 @@ private:
 // The vampire's first bar holds the magnifier; dropped anywhere it darkens the mouth for 6 s
 // with a moving window, which is dropped again whenever it has faded.
 void BM_MagnifierFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     Game game(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     UITeeth* scene = nullptr;
@@ -84,6 +81,8 @@ void BM_MagnifierFrameRendered(benchmark::State& state) {
         frames(60);  // the window well under way
     };
     darken();
+    // 0: the renderer's savings alone; 1: the scene's culling too.
+    engine::Scene::setCulling(state.range(0) != 0);
     for (auto _ : state) {
         if (!scene->isInputBlocked()) {
             state.PauseTiming();
@@ -94,16 +93,14 @@ void BM_MagnifierFrameRendered(benchmark::State& state) {
         engine::Director::getInstance()->mainLoop(kFrame);
         bench::finishFrame(*context);
     }
+    engine::Scene::setCulling(true);
 }
-BENCHMARK(BM_MagnifierFrameRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagnifierFrameRendered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MicroscopeFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     Game game(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     // The screen beneath is covered; it is left out so the figure is the microscope's own.

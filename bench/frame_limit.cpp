@@ -17,9 +17,7 @@
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/render/null/NullRenderer.h"
-#include "game/play/GalleryList.h"
-#include "game/play/ScriptRunner.h"
-#include "tests/gamesupport/HeadlessGame.h"
+#include "tests/gamesupport/GalleryScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,36 +45,6 @@ const char* const kScreens[] = {
 
 constexpr int kBlock = 8;    // frames of one way before the next takes its turn
 constexpr int kRounds = 12;  // turns of each way in one run
-constexpr double kLongestEntry = 120;
-
-struct Headless {
-    std::unique_ptr<engine::GlesContext> context;
-    std::unique_ptr<engine::GlesRenderer> renderer;
-    static Headless& get() {
-        static Headless* made = [] {
-            auto* h = new Headless();  // kept to the end: the driver's exit tears it down
-            h->context = engine::GlesContext::create(false, "bench", 640, 960);
-            if (h->context)
-                h->renderer = engine::GlesRenderer::create();
-            return h;
-        }();
-        return *made;
-    }
-};
-
-const GalleryEntry* findEntry(const std::string& name) {
-    static const std::vector<GalleryEntry> list = [] {
-        std::vector<GalleryEntry> read;
-        std::string error;
-        if (!readGalleryFile(DENTIST_GALLERY_LIST, read, &error))
-            std::fprintf(stderr, "%s: %s\n", DENTIST_GALLERY_LIST, error.c_str());
-        return read;
-    }();
-    for (const GalleryEntry& entry : list)
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
-}
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -119,36 +87,24 @@ void timeBlock(Times& into, Frame&& frame) {
 }
 
 void BM_SameQuads(benchmark::State& state, const std::string& screen) {
-    Headless& gl = Headless::get();
+    bench::HeadlessGl& gl = bench::sharedGl();
     if (!gl.renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+        state.SkipWithError(bench::kNoGl);
         return;
     }
-    const GalleryEntry* entry = findEntry(screen);
+    const GalleryEntry* entry = gametest::findGalleryEntry(screen);
     if (!entry) {
         state.SkipWithError("no such gallery entry");
         return;
     }
     gl.context->makeCurrent();
-    gametest::GameOptions options;
-    options.seed = 7;  // as the gallery plays it
-    options.online = {{"OnLine_FreeGems", "true"}, {"OnLine_Activity", "SpringSmile"}, {"OnLine_Video", "0"},
-                      {"OnLine_RateUs", "true"},   {"OnLine_Sign", "true"}};
-    gametest::HeadlessGame game(options);
-    ScriptRunner runner;
+    gametest::HeadlessGame game(gametest::galleryOptions());
     std::string error;
-    if (!runner.load(entry->script(), &error)) {
-        state.SkipWithError(entry->explain(error).c_str());
+    if (!gametest::reachGalleryEntry(*entry, game, &error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
     engine::Director* director = engine::Director::getInstance();
-    const double start = director->getGameTime();
-    while (runner.advance() && director->getGameTime() - start < kLongestEntry)
-        game.frames(1);
-    if (runner.failed()) {
-        state.SkipWithError(entry->explain(runner.failure()).c_str());
-        return;
-    }
 
     director->setRenderer(gl.renderer.get());
     director->setFrameSize(gl.context->getDrawableSize());

@@ -72,12 +72,9 @@ void BM_IdleMenuFrameLogic(benchmark::State& state) {
 BENCHMARK(BM_IdleMenuFrameLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleMenuFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     launch(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     frames(60 * 8);

@@ -114,24 +114,21 @@ void busiestFrames(benchmark::State& state, engine::Renderer* renderer, const st
     state.counters["balls"] = static_cast<double>(balls);
 }
 
-std::unique_ptr<engine::GlesContext> makeContext() {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    if (context)
-        engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
-    return context;
+bench::HeadlessGl makeGl(benchmark::State& state) {
+    bench::HeadlessGl gl = bench::openGl(state);
+    if (gl.context)
+        engine::Director::getInstance()->setFrameSize(gl.context->getDrawableSize());
+    return gl;
 }
 
 void BM_KrakoutBusiestFrameLogic(benchmark::State& state) { busiestFrames(state, nullptr, [] {}); }
 BENCHMARK(BM_KrakoutBusiestFrameLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_KrakoutBusiestFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = makeContext();
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    bench::HeadlessGl gl = makeGl(state);
+    if (!gl.renderer)
         return;
-    }
-    busiestFrames(state, renderer.get(), [&context] { bench::finishFrame(*context); });
+    busiestFrames(state, gl.renderer.get(), [&gl] { bench::finishFrame(*gl.context); });
 }
 BENCHMARK(BM_KrakoutBusiestFrameRendered)->Unit(benchmark::kMillisecond);
 
@@ -167,13 +164,10 @@ void BM_KrakoutGameByBotLogic(benchmark::State& state) { playBotGames(state, nul
 BENCHMARK(BM_KrakoutGameByBotLogic)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_KrakoutGameByBotRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = makeContext();
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    bench::HeadlessGl gl = makeGl(state);
+    if (!gl.renderer)
         return;
-    }
-    playBotGames(state, renderer.get(), [&context] { bench::finishFrame(*context); });
+    playBotGames(state, gl.renderer.get(), [&gl] { bench::finishFrame(*gl.context); });
 }
 BENCHMARK(BM_KrakoutGameByBotRendered)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -156,12 +156,9 @@ BENCHMARK(BM_JewelsBotGameLogic)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HamsterBotGameLogic)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void rendered(benchmark::State& state, int index) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     playWhole(state, index, renderer.get(), context.get());
 }
 void BM_JewelsBotGameRendered(benchmark::State& state) { rendered(state, 0); }
@@ -175,12 +172,9 @@ namespace {
 
 // One drawn frame of a game at rest (the jewel board settled; the hamster field with what is up).
 void restingFrameRendered(benchmark::State& state, int index) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     bench::launchGame(renderer.get(), dataDir());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     if (!openGame(index)) {

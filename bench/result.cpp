@@ -74,12 +74,9 @@ void BM_ResultScreenBuilt(benchmark::State& state) {
 BENCHMARK(BM_ResultScreenBuilt)->Unit(benchmark::kMillisecond);
 
 void BM_ResultFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     FinishedScene finished(renderer.get());
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(context->getDrawableSize());

@@ -17,6 +17,7 @@
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopVideoPlugin.h"
 #include "host/desktop/overlay/DesktopHostOverlay.h"
+#include "tests/gamesupport/GalleryScreen.h"
 #include "tests/gamesupport/GameTestEnv.h"
 
 #include <benchmark/benchmark.h>
@@ -32,15 +33,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kGallerySeed = 7;       // the picture walk's seed, so each screen is the one pictured
 constexpr int kLongestScript = 60 * 600;  // frames; a script still running after ten game minutes is stuck
 
+// Read once, when the benchmarks are registered.
 const std::vector<GalleryEntry>& entries() {
-    static const std::vector<GalleryEntry> list = [] {
-        std::vector<GalleryEntry> read;
-        std::string error;
-        if (!readGalleryFile(DENTIST_GALLERY_LIST, read, &error))
-            std::fprintf(stderr, "bench_screens: %s: %s\n", DENTIST_GALLERY_LIST, error.c_str());
-        return read;
-    }();
-    return list;
+    const gametest::GalleryFile& file = gametest::galleryFile();
+    if (!file.error.empty())
+        std::fprintf(stderr, "bench_screens: %s: %s\n", DENTIST_GALLERY_LIST, file.error.c_str());
+    return file.entries;
 }
 
 // One entry's game, reached once and kept while the benchmark library calls the same entry
@@ -60,12 +58,10 @@ public:
         }
         release();
         entry_ = &entry;
-        if (!context_)
-            context_ = engine::GlesContext::create(false, "bench", 640, 960);
-        if (context_ && !renderer_)
-            renderer_ = engine::GlesRenderer::create();
-        if (!renderer_) {
-            failure_ = *why = "no headless GLES2 context on this machine";
+        if (!gl_.context)
+            gl_ = bench::makeGl();
+        if (!gl_.renderer) {
+            failure_ = *why = bench::kNoGl;
             return false;
         }
         data_ = std::make_unique<gametest::ScratchDir>();
@@ -79,7 +75,7 @@ public:
         host::setVideoPlugin(videos_.get());
         engine::Director* director = engine::Director::getInstance();
         director->reset();
-        director->setFrameSize(context_->getDrawableSize());
+        director->setFrameSize(gl_.context->getDrawableSize());
         GameApp::LaunchOptions options;
         options.seed = kGallerySeed;
         options.contentUpdate = false;
@@ -94,7 +90,7 @@ public:
             *why = failure_;
             return false;
         }
-        director->setRenderer(renderer_.get());
+        director->setRenderer(gl_.renderer.get());
         director->setDrawEveryFrame(true);
         director->pause();  // every timed frame draws the same picture
         for (int i = 0; i < 3; ++i)  // the textures' upload belongs to the screen's build
@@ -106,16 +102,16 @@ public:
         engine::Director* director = engine::Director::getInstance();
         overlay_->attachTo(director->getRunningScene());
         director->mainLoop(kFrame);
-        bench::finishFrame(*context_);
+        bench::finishFrame(*gl_.context);
     }
 
-    engine::GlesRenderer& renderer() { return *renderer_; }
+    engine::GlesRenderer& renderer() { return *gl_.renderer; }
 
     // The game's stores must close before the process's own statics go: main calls this.
     void shutDown() {
         release();
-        renderer_.reset();
-        context_.reset();
+        gl_.renderer.reset();  // before its context
+        gl_.context.reset();
     }
 
     HeldScreen(const HeldScreen&) = delete;
@@ -165,8 +161,7 @@ private:
 
     const GalleryEntry* entry_ = nullptr;
     std::string failure_;
-    std::unique_ptr<engine::GlesContext> context_;
-    std::unique_ptr<engine::GlesRenderer> renderer_;
+    bench::HeadlessGl gl_;
     std::unique_ptr<gametest::ScratchDir> data_;
     std::unique_ptr<host::DesktopHost> host_;
     std::unique_ptr<host::DesktopVideoPlugin> videos_;

@@ -122,12 +122,9 @@ void BM_HammerLightningFrameLogic(benchmark::State& state) {
 BENCHMARK(BM_HammerLightningFrameLogic)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void BM_HammerLightningFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     HammerGame game(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     if (!game.ok()) {

@@ -71,12 +71,9 @@ private:
 };
 
 void BM_TreatmentFrameRendered(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     LitScene lit(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     if (!lit.scene()) {
@@ -150,12 +147,9 @@ BENCHMARK(BM_TreatmentSceneBuilt)->MeasureProcessCPUTime()->Unit(benchmark::kMil
 // (everything decoded anew); /1 back from the patient's head, whose sheets were just unloaded
 // and come back from those kept aside.
 void BM_TreatmentSceneShown(benchmark::State& state) {
-    std::unique_ptr<engine::GlesContext> context = engine::GlesContext::create(false, "bench", 640, 960);
-    std::unique_ptr<engine::GlesRenderer> renderer = context ? engine::GlesRenderer::create() : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no headless GLES2 context on this machine");
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
         return;
-    }
     LitScene lit(renderer.get());
     engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
     const std::size_t budget = engine::TextureCache::getInstance().getReuseBudget();

@@ -47,5 +47,13 @@ function(dentist_test name)
   include(GoogleTest)
   # The gtest names (readable for every parameterised case) are the CTest names: no printed
   # parameter values, which for a struct are raw bytes that change from build to build.
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
+  # Each test is labelled with its program, so a tree that builds only some programs (the tsan
+  # run) selects their tests with `ctest -L`.
+  # (An empty ENVIRONMENT would take the next word for its value.)
+  if(environment)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+      PROPERTIES LABELS "test_${name}" ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "test_${name}")
+  endif()
 endfunction()

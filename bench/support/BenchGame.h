@@ -7,12 +7,15 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/gles2/GlesContext.h"
+#include "engine/render/gles2/GlesRenderer.h"
 #include "game/app/GameApp.h"
 
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace bench {
@@ -38,6 +41,38 @@ inline void frames(int count) {
 inline void finishFrame(engine::GlesContext& context) {
     context.swap();
     glFinish();
+}
+
+// A headless GLES2 context and the renderer drawing on it. The renderer is null when the
+// machine can make no context; declared in this order so the renderer goes before its context.
+struct HeadlessGl {
+    std::unique_ptr<engine::GlesContext> context;
+    std::unique_ptr<engine::GlesRenderer> renderer;
+};
+
+inline constexpr const char* kNoGl = "no headless GLES2 context on this machine";
+
+inline HeadlessGl makeGl(int wide = 640, int high = 960) {
+    HeadlessGl gl;
+    gl.context = engine::GlesContext::create(false, "bench", wide, high);
+    if (gl.context)
+        gl.renderer = engine::GlesRenderer::create();
+    return gl;
+}
+
+// A context of the benchmark's own; without one the benchmark is skipped with the reason
+// (test `renderer` and return).
+inline HeadlessGl openGl(benchmark::State& state) {
+    HeadlessGl gl = makeGl();
+    if (!gl.renderer)
+        state.SkipWithError(kNoGl);
+    return gl;
+}
+
+// One context for the process, kept to the end (the driver's exit tears it down).
+inline HeadlessGl& sharedGl() {
+    static HeadlessGl* gl = new HeadlessGl(makeGl());
+    return *gl;
 }
 
 // `renderer` may be nullptr for logic-only figures (then nothing is drawn).

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -85,6 +86,10 @@ struct HttpClient::Worker {
             id = ++lastId;
             incoming.push_back({id, std::move(request)});
         }
+        {
+            std::lock_guard lock(delivery->mutex);
+            delivery->live.insert(id);
+        }
         curl_multi_wakeup(multi);
         return id;
     }
@@ -94,33 +99,37 @@ struct HttpClient::Worker {
             std::lock_guard lock(mutex);
             cancelled.push_back(id);
         }
+        {
+            // Also drops an answer already on its way to the main thread, or about to be.
+            std::lock_guard lock(delivery->mutex);
+            delivery->live.erase(id);
+        }
         curl_multi_wakeup(multi);
     }
 
     // Worker thread: drops the cancelled requests, queued or running.
-    void dropCancelled(std::vector<std::pair<unsigned long long, HttpRequest>>& fresh) {
-        std::vector<unsigned long long> ids;
-        {
-            std::lock_guard lock(mutex);
-            ids.swap(cancelled);
-        }
+    void dropCancelled(const std::vector<unsigned long long>& ids,
+                       std::vector<std::pair<unsigned long long, HttpRequest>>& fresh) {
         if (ids.empty())
             return;
-        // Callbacks belong to the main thread: they are destroyed there, uncalled.
+        // Callbacks belong to the main thread: they are destroyed there, uncalled. One pass over
+        // each list, however many cancels came at once.
         auto callbacks = std::make_shared<std::vector<HttpCallback>>();
-        for (unsigned long long id : ids) {
-            for (auto& queued : fresh)
-                if (queued.first == id)
-                    callbacks->push_back(std::move(queued.second.onResponse));
-            std::erase_if(fresh, [id](const auto& queued) { return queued.first == id; });
-            for (auto it = active.begin(); it != active.end(); ++it) {
-                if (it->second->id != id)
-                    continue;
-                curl_multi_remove_handle(multi, it->first);  // the connection closes now
-                callbacks->push_back(std::move(it->second->request.onResponse));
-                active.erase(it);
-                break;
+        const std::unordered_set<unsigned long long> dropped(ids.begin(), ids.end());
+        std::erase_if(fresh, [&](auto& queued) {
+            if (!dropped.contains(queued.first))
+                return false;
+            callbacks->push_back(std::move(queued.second.onResponse));
+            return true;
+        });
+        for (auto it = active.begin(); it != active.end();) {
+            if (!dropped.contains(it->second->id)) {
+                ++it;
+                continue;
             }
+            curl_multi_remove_handle(multi, it->first);  // the connection closes now
+            callbacks->push_back(std::move(it->second->request.onResponse));
+            it = active.erase(it);
         }
         scheduler.performFunctionInMainThread([callbacks] { callbacks->clear(); });
     }
@@ -128,11 +137,15 @@ struct HttpClient::Worker {
     void run() {
         while (!stopping) {
             std::vector<std::pair<unsigned long long, HttpRequest>> fresh;
+            std::vector<unsigned long long> ids;
             {
+                // Both at once: a request sent and cancelled between two separate takings would
+                // have its cancel taken first, find nothing, and then start all the same.
                 std::lock_guard lock(mutex);
                 fresh.swap(incoming);
+                ids.swap(cancelled);
             }
-            dropCancelled(fresh);
+            dropCancelled(ids, fresh);
             for (auto& [id, request] : fresh)
                 start(id, std::move(request));
             int running = 0;
@@ -239,14 +252,24 @@ struct HttpClient::Worker {
         deliver(transfer, std::move(response));
     }
 
-    // The callback moves into the main-thread queue, so it is also destroyed there.
+    // The callback moves into the main-thread queue, so it is also destroyed there. It runs
+    // only if the request is not cancelled before its turn comes.
     void deliver(Transfer& transfer, HttpResponse response) {
-        if (!transfer.request.onResponse)
+        if (!transfer.request.onResponse) {
+            std::lock_guard lock(delivery->mutex);
+            delivery->live.erase(transfer.id);
             return;
-        scheduler.performFunctionInMainThread(
-            [callback = std::move(transfer.request.onResponse), response = std::move(response)] {
-                callback(response);
-            });
+        }
+        scheduler.performFunctionInMainThread([delivery = delivery, id = transfer.id,
+                                               callback = std::move(transfer.request.onResponse),
+                                               response = std::move(response)] {
+            {
+                std::lock_guard lock(delivery->mutex);
+                if (delivery->live.erase(id) == 0)
+                    return;  // cancelled meanwhile
+            }
+            callback(response);
+        });
     }
 
     Scheduler& scheduler;
@@ -262,6 +285,15 @@ struct HttpClient::Worker {
     unsigned long long lastId = 0;                                     // guarded by mutex
 
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;  // the worker's own
+
+    // The requests sent and neither answered on the main thread nor cancelled: an answer
+    // runs its callback only if its request is still here. Shared with the main-thread
+    // queue, which may outlive the worker.
+    struct Delivery {
+        std::mutex mutex;
+        std::unordered_set<unsigned long long> live;
+    };
+    std::shared_ptr<Delivery> delivery = std::make_shared<Delivery>();
 };
 
 std::string mediaTypeOf(const std::string& contentType) {

@@ -71,8 +71,8 @@ public:
     RequestId send(HttpRequest request);
 
     // Any thread. Aborts the transfer in the worker (its connection closes, the worker moves on)
-    // and drops its callback, which is then never called. Nothing happens for a request that
-    // has answered already.
+    // and drops its callback, which is then never called, also when its answer is already
+    // waiting in the main-thread queue. Nothing happens for a request whose callback has run.
     void cancel(RequestId id);
 
     // A body larger than this fails its request ("response body exceeds ..."). Applies to

@@ -54,6 +54,11 @@ public:
     virtual void endStencilMask(bool inverted) = 0;
     virtual void popStencil() = 0;
 
+    // True when the scene graph may leave out what cannot show (zero opacity, wholly covered
+    // by a later opaque rectangle, transparent margins of a quad). Backends that draw the
+    // reference picture, or only count submissions, keep every submission as given.
+    virtual bool isDrawingLess() const { return false; }
+
     // True when the backend wants the next frame drawn even if drawing is off (a capture is
     // pending).
     virtual bool wantsFrame() const { return false; }

@@ -23,6 +23,22 @@ public:
     const Rect& getRectInPixels() const { return rectInPixels_; }
     const Vec2& getOffsetInPixels() const { return offsetInPixels_; }
     const Size& getOriginalSizeInPixels() const { return originalSizeInPixels_; }
+    // The part of the rectangle holding every pixel with alpha above 0 (pixels, in the
+    // texture); empty when nothing shows. Drawing may leave the rest out. Measured on first
+    // asking (the first draw, before the texture's upload frees its pixels; a screen build
+    // then pays nothing for the frames it never shows); once the pixels are gone, the
+    // rectangle cut to the texture's opaque bounds.
+    const Rect& getOpaqueRectInPixels() const {
+        measure();
+        return opaqueRectInPixels_;
+    }
+    // A rectangle of the frame (pixels, in the texture) whose every pixel is fully opaque,
+    // grown from its centre row (a panel with rounded corners loses only the corners' height);
+    // empty when the centre is not opaque, the rectangle would be small or the pixels are gone.
+    const Rect& getSolidRectInPixels() const {
+        measure();
+        return solidRectInPixels_;
+    }
     // The same in points.
     Rect getRect() const;
     Vec2 getOffset() const;
@@ -36,6 +52,12 @@ private:
     Rect rectInPixels_;
     Vec2 offsetInPixels_;
     Size originalSizeInPixels_;
+    void measure() const;
+
+    // Measured once, on first asking.
+    mutable Rect opaqueRectInPixels_;
+    mutable Rect solidRectInPixels_;
+    mutable bool measured_ = false;
 };
 
 }  // namespace engine

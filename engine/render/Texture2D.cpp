@@ -7,7 +7,9 @@
 #include <SDL2/SDL_image.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,6 +61,7 @@ Texture2D* Texture2D::createWithPixels(std::vector<std::uint8_t> straightRgba, i
     texture->pixelsWide_ = pixelsWide;
     texture->pixelsHigh_ = pixelsHigh;
     texture->contentScale_ = defaultContentScale;
+    texture->opaqueBounds_ = texture->findOpaqueBoundsWithin(Rect({}, texture->getContentSizeInPixels()));
     texture->autorelease();
     return texture;
 }
@@ -210,6 +213,7 @@ Texture2D* Texture2D::createWithDecodedImage(DecodedImage image) {
     texture->pixelsHigh_ = image.pixelsHigh;
     texture->contentScale_ = defaultContentScale;
     texture->path_ = std::move(image.path);
+    texture->opaqueBounds_ = texture->findOpaqueBoundsWithin(Rect({}, texture->getContentSizeInPixels()));
     texture->autorelease();
     return texture;
 }
@@ -230,6 +234,7 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath) {
     texture->pixelsHigh_ = static_cast<int>(header.height);
     texture->contentScale_ = defaultContentScale;
     texture->path_ = fullPath;
+    texture->opaqueBounds_ = Rect({}, texture->getContentSizeInPixels());  // until decoded: all of it may show
     texture->autorelease();
     return texture;
 }
@@ -249,6 +254,8 @@ void Texture2D::decodeNow() const {
     }
     pixels_ = std::move(image.premultipliedRgba);
     opaque_ = image.opaque;
+    opaqueBounds_ = Rect();  // measured afresh from the pixels
+    opaqueBounds_ = findOpaqueBoundsWithin(Rect({}, getContentSizeInPixels()));
 }
 
 Texture2D::~Texture2D() {
@@ -273,6 +280,59 @@ std::uint8_t Texture2D::getAlphaAt(int x, int y) const {
     if (pixels_.empty() || x < 0 || y < 0 || x >= pixelsWide_ || y >= pixelsHigh_)
         return 0;
     return pixels_[(static_cast<std::size_t>(y) * pixelsWide_ + x) * 4 + 3];
+}
+
+// Reads only the clear margins: rows from the top and bottom until one shows a pixel, then each
+// remaining row from either side up to the widest extent found so far.
+Rect Texture2D::findOpaqueBoundsWithin(const Rect& area) const {
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.getMinX())));
+    const int y0 = std::max(0, static_cast<int>(std::floor(area.getMinY())));
+    const int x1 = std::min(pixelsWide_, static_cast<int>(std::ceil(area.getMaxX())));
+    const int y1 = std::min(pixelsHigh_, static_cast<int>(std::ceil(area.getMaxY())));
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    decodePending();
+    const Rect whole(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
+    if (opaque_)
+        return whole;
+    const bool everything = x0 == 0 && y0 == 0 && x1 == pixelsWide_ && y1 == pixelsHigh_;
+    if (pixels_.empty() || (everything && opaqueBounds_.size.width > 0)) {
+        const Rect& b = opaqueBounds_;
+        const float minX = std::max(whole.getMinX(), b.getMinX()), maxX = std::min(whole.getMaxX(), b.getMaxX());
+        const float minY = std::max(whole.getMinY(), b.getMinY()), maxY = std::min(whole.getMaxY(), b.getMaxY());
+        if (maxX <= minX || maxY <= minY)
+            return {};
+        return {minX, minY, maxX - minX, maxY - minY};
+    }
+    auto alpha = [&](int x, int y) { return pixels_[(static_cast<std::size_t>(y) * pixelsWide_ + x) * 4 + 3]; };
+    auto rowShows = [&](int y) {
+        for (int x = x0; x < x1; ++x)
+            if (alpha(x, y))
+                return true;
+        return false;
+    };
+    int top = y0;
+    while (top < y1 && !rowShows(top))
+        ++top;
+    if (top == y1)
+        return {};
+    int bottom = y1 - 1;
+    while (bottom > top && !rowShows(bottom))
+        --bottom;
+    int left = x1, right = x0 - 1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = x0; x < left; ++x)
+            if (alpha(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = x1 - 1; x > right; --x)
+            if (alpha(x, y)) {
+                right = x;
+                break;
+            }
+    }
+    return {float(left), float(top), float(right - left + 1), float(bottom - top + 1)};
 }
 
 void Texture2D::releasePixels() {

@@ -62,6 +62,17 @@ public:
     }
     // False while a deferred picture's pixels have not been decoded yet.
     bool isDecoded() const { return !pending_; }
+    // The tightest rectangle (pixels, origin top-left) holding every pixel with alpha above 0,
+    // found once decoded; empty when every pixel is clear. Quads may be cut to it: outside it
+    // the premultiplied picture is all zero and adds nothing.
+    const Rect& getOpaqueBounds() const {
+        decodePending();
+        return opaqueBounds_;
+    }
+    // The same within a rectangle of the texture (pixels, whole numbers, origin top-left), read
+    // from the pixels while the CPU copy is kept (sprite frames ask at their first draw);
+    // afterwards the rectangle cut to getOpaqueBounds().
+    Rect findOpaqueBoundsWithin(const Rect& pixels) const;
     // The file it was decoded from ("" when made from pixels).
     const std::string& getPath() const { return path_; }
 
@@ -102,6 +113,7 @@ private:
     mutable std::vector<std::uint8_t> pixels_;
     mutable bool pending_ = false;
     mutable bool opaque_ = false;
+    mutable Rect opaqueBounds_;
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     float contentScale_ = 1;

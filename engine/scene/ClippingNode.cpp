@@ -1,6 +1,7 @@
 #include "engine/scene/ClippingNode.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/CullingRecorder.h"
 
 namespace engine {
 
@@ -41,6 +42,18 @@ void ClippingNode::cleanup() {
     Node::cleanup();
 }
 
+// Some child could draw: visible, and not at zero opacity through this node. The clipping node
+// draws nothing itself.
+bool ClippingNode::showsAnything(const VisitState& parent) const {
+    const unsigned opacity = unsigned(getOpacity()) * parent.opacity / 255;
+    if (opacity == 0 && isCascadeOpacityEnabled())
+        return false;
+    for (const Node* child : getChildren())
+        if (child->isVisible() && (child->getOpacity() > 0 || !child->isCascadeOpacityEnabled()))
+            return true;
+    return false;
+}
+
 void ClippingNode::visit(Renderer& renderer, const VisitState& parent) {
     if (!isVisible())
         return;
@@ -48,6 +61,8 @@ void ClippingNode::visit(Renderer& renderer, const VisitState& parent) {
         Node::visit(renderer, parent);  // nothing to clip by
         return;
     }
+    if (CullingRecorder::appliesTo(renderer) && !showsAnything(parent))
+        return;  // no mask to clear and write for children that draw nothing
     const AffineTransform toWorld = parent.toWorld.after(getNodeToParentTransform());
     renderer.beginStencilMask(alphaThreshold_);
     stencil_->visit(renderer, childVisitState(parent, toWorld));

@@ -31,6 +31,8 @@ protected:
     ClippingNode() = default;
 
 private:
+    bool showsAnything(const VisitState& parent) const;
+
     Retained<Node> stencil_;
     float alphaThreshold_ = 1;
     bool inverted_ = false;

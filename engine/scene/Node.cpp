@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/CullingRecorder.h"
 #include "engine/sched/Scheduler.h"
 
 #include <cmath>
@@ -325,6 +327,10 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
         return;
     const AffineTransform toWorld = parent.toWorld.after(getNodeToParentTransform());
     const std::uint8_t opacity = static_cast<std::uint8_t>(opacity_ * parent.opacity / 255);
+    // Nothing of a subtree at zero opacity shows (every draw is multiplied by it): skip building
+    // its geometry at all.
+    if (opacity == 0 && cascadeOpacity_ && CullingRecorder::appliesTo(renderer))
+        return;
     const Color4B color{static_cast<std::uint8_t>(color_.r * parent.color.r / 255),
                         static_cast<std::uint8_t>(color_.g * parent.color.g / 255),
                         static_cast<std::uint8_t>(color_.b * parent.color.b / 255), opacity};

@@ -48,6 +48,9 @@ public:
 
     // The quad as drawn, in world space with straight colour; for nodes built on sprites.
     Quad makeQuad(const AffineTransform& toWorld, const Color4B& color) const;
+    // The same cut to `pixels`, a part of the frame's rectangle in the texture: the picture
+    // within it drawn exactly where the whole quad would draw it.
+    Quad makeQuad(const AffineTransform& toWorld, const Color4B& color, const Rect& pixels) const;
 
     void draw(Renderer& renderer, const AffineTransform& toWorld, const Color4B& color) override;
 

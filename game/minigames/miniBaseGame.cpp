@@ -164,25 +164,33 @@ void miniBaseGame::addGround(const std::string& file) {
 }
 
 void miniBaseGame::addSkyBackground(const std::string& groundFile) {
-    const float W = playSize_.width, H = playSize_.height;
+    const float H = playSize_.height;
     addGround(groundFile);
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setAnchorPoint({0.5f, 1});
-        clouds->setPosition(W / 2, H);
-        addChild(clouds, 0);
-    }
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setFlippedY(true);
-        clouds->setAnchorPoint({0.5f, 0});
-        clouds->setPosition(W / 2, 0);
-        addChild(clouds, 0);
-    }
-    if (engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png")) {
-        stars->setAnchorPoint({0.5f, 1});
-        stars->setPosition(W / 2, H);
-        stars->setOpacity(166);
-        addChild(stars, 0);
-    }
+    addClouds(H, false);
+    addClouds(0, true);
+    addStars(H);
+}
+
+engine::Sprite* miniBaseGame::addClouds(float y, bool upsideDown, engine::Node* parent, int z) {
+    engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png");
+    if (!clouds)
+        return nullptr;
+    clouds->setFlippedY(upsideDown);
+    clouds->setAnchorPoint({0.5f, upsideDown ? 0.0f : 1.0f});
+    clouds->setPosition(playSize_.width / 2, y);
+    (parent ? parent : this)->addChild(clouds, z);
+    return clouds;
+}
+
+engine::Sprite* miniBaseGame::addStars(float top, std::uint8_t opacity, engine::Node* parent, int z) {
+    engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png");
+    if (!stars)
+        return nullptr;
+    stars->setAnchorPoint({0.5f, 1});
+    stars->setPosition(playSize_.width / 2, top);
+    stars->setOpacity(opacity);
+    (parent ? parent : this)->addChild(stars, z);
+    return stars;
 }
 
 void miniBaseGame::setScore(int score) {

@@ -5,6 +5,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -118,6 +119,11 @@ protected:
     // Behind the field (z-order 0): the ground, clouds along the top and, upside down, the
     // bottom, and the stars along the top.
     void addSkyBackground(const std::string& groundFile);
+    // The cloud band across the play area, centred on it, in `parent` (this game when null):
+    // hanging from `y`, or upside down standing on it. Null when the picture is missing.
+    engine::Sprite* addClouds(float y, bool upsideDown, engine::Node* parent = nullptr, int z = 0);
+    // The faint stars across the play area, hanging from `top`.
+    engine::Sprite* addStars(float top, std::uint8_t opacity = 166, engine::Node* parent = nullptr, int z = 0);
 
     int score_ = 0;
     int targetScore_ = 0;

@@ -72,16 +72,9 @@ bool packIsOpen() { return miniGameShared::getInstance()->isOpen(); }
 
 // A shown, enabled button of the pack's front-most part named `name`.
 engine::MenuItem* packButton(const std::string& name) {
-    engine::Node* front = miniGameShared::getInstance()->getFrontPart();
-    if (!front || !front->isVisible())
-        return nullptr;
-    std::vector<engine::Node*> nodes;
-    collectInDrawOrder(front, nodes);
-    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
-        auto* item = dynamic_cast<engine::MenuItem*>(*node);
-        if (item && item->getName() == name && item->isEnabled() && item->isRunning() && item->isVisibleInTree())
-            return item;
-    }
+    for (engine::Node* button : GameProbe::packButtons())
+        if (button->getName() == name)
+            return static_cast<engine::MenuItem*>(button);
     return nullptr;
 }
 
@@ -190,6 +183,23 @@ void GameProbe::tapAt(const engine::Vec2& point) {
 }
 
 engine::Node* GameProbe::findPackButton(const std::string& name) { return packIsOpen() ? packButton(name) : nullptr; }
+
+std::string GameProbe::packPart() { return packIsOpen() ? miniGameShared::getInstance()->getFrontPartName() : ""; }
+
+std::vector<engine::Node*> GameProbe::packButtons() {
+    std::vector<engine::Node*> buttons;
+    engine::Node* front = packIsOpen() ? miniGameShared::getInstance()->getFrontPart() : nullptr;
+    if (!front || !front->isVisible())
+        return buttons;
+    std::vector<engine::Node*> nodes;
+    collectInDrawOrder(front, nodes);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        auto* item = dynamic_cast<engine::MenuItem*>(*node);
+        if (item && item->isEnabled() && item->isRunning() && item->isVisibleInTree())
+            buttons.push_back(item);
+    }
+    return buttons;
+}
 
 bool GameProbe::tap(const std::string& name, std::string* why) {
     if (packIsOpen()) {

@@ -40,6 +40,10 @@ public:
     // A shown, enabled button named `name` ("mini_ss_btn_3", "mini_btn_close",
     // "mini_btn_start", "mini_btn_ok") of the open mini-game pack's front-most part.
     static engine::Node* findPackButton(const std::string& name);
+    // The open mini-game pack's front-most part (as isDialogUp names it; "" while the pack is
+    // closed) and that part's shown, enabled buttons, front-most first.
+    static std::string packPart();
+    static std::vector<engine::Node*> packButtons();
     // Taps the widget's centre (while the mini-game pack is open: the centre of its button of
     // that name); false (and `why`) when no such widget can be reached.
     static bool tap(const std::string& name, std::string* why = nullptr);

@@ -6,8 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameManager.h"
 #include "game/play/GameProbe.h"
 #include "game/play/ScriptRunner.h"
+#include "game/treatment/UITeeth.h"
 
 #include <algorithm>
 #include <atomic>
@@ -176,19 +178,26 @@ bool Monkey::playOne() {
     case 0: tapWidget(); break;
     case 1: tapPoint(); break;
     case 2: {
-        const std::vector<engine::Widget*> widgets = GameProbe::reachableWidgets();
-        if (widgets.empty()) {
+        engine::Widget* widget = pickWidget();
+        if (!widget) {
             tapPoint();
             break;
         }
-        engine::Widget* widget = widgets[static_cast<std::size_t>(randomInt(0, static_cast<int>(widgets.size()) - 1))];
         dragFrom(GameProbe::centreOf(widget), widget->getName());
         break;
     }
     case 3: dragFrom(randomPoint(), ""); break;
-    case 4: pressBack(); break;
+    case 4:
+        // The treatment takes many steps before its dialogs come up: there the back key,
+        // which leaves it, comes a quarter as often (a tap on a widget instead).
+        if (GameProbe::currentScreen() == "UITeeth" && GameProbe::packPart().empty() && randomInt(1, 4) != 1)
+            tapWidget();
+        else
+            pressBack();
+        break;
     case 5: visitBackground(); break;
-    default: tilt(); break;
+    case 6: tilt(); break;
+    default: openDoor(); break;
     }
     if (!checkFaults())
         return false;
@@ -211,21 +220,25 @@ bool Monkey::playOne() {
 void Monkey::stepFrames(int count) {
     for (int i = 0; i < count; ++i)
         frame_();
-    const std::string screen = GameProbe::currentScreen();
-    if (!screen.empty() && reachedSet_.insert(screen).second) {
-        reachedOrder_.push_back(screen);
-        if (echo_)
-            echo_("monkey: reached " + screen + " at event " + std::to_string(played_));
-    }
+    // Checked every frame: a mini-game's game-over screen may be up for a moment only.
+    reach(GameProbe::currentScreen());
+    reach(GameProbe::packPart());
 }
 
 void Monkey::noteScreens() {
     for (const std::string& name : GameProbe::listedLayers())
-        if (reachedSet_.insert(name).second) {
-            reachedOrder_.push_back(name);
-            if (echo_)
-                echo_("monkey: reached " + name + " at event " + std::to_string(played_));
-        }
+        reach(name);
+    // The exit question is a layout of the menu screen, not a layer of its own.
+    if (GameProbe::isDialogUp("UIExit"))
+        reach("UIExit");
+}
+
+void Monkey::reach(const std::string& name) {
+    if (name.empty() || !reachedSet_.insert(name).second)
+        return;
+    reachedOrder_.push_back(name);
+    if (echo_)
+        echo_("monkey: reached " + name + " at event " + std::to_string(played_));
 }
 
 namespace {
@@ -257,20 +270,40 @@ void Monkey::note(const std::string& line) {
 }
 
 void Monkey::tapWidget() {
-    const std::vector<engine::Widget*> widgets = GameProbe::reachableWidgets();
-    if (widgets.empty()) {
+    // The open mini-game pack covers every widget: its own buttons are the targets then.
+    const std::vector<engine::Node*> packButtons = GameProbe::packButtons();
+    if (!packButtons.empty()) {
+        engine::Node* button = packButtons[static_cast<std::size_t>(randomInt(0, static_cast<int>(packButtons.size()) - 1))];
+        tapNode(button, button->getName());
+        return;
+    }
+    engine::Widget* widget = pickWidget();
+    if (!widget) {
         tapPoint();
         return;
     }
-    // Buttons four times as often as other widgets.
+    tapNode(widget, widget->getName());
+}
+
+engine::Widget* Monkey::pickWidget() {
+    const std::vector<engine::Widget*> widgets = GameProbe::reachableWidgets();
+    if (widgets.empty())
+        return nullptr;
+    // Buttons, and the treatment's tools on their bar (what a child picks up and drags onto
+    // the teeth), four times as often as other widgets.
+    auto* teeth = dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen());
+    const engine::Node* bar = teeth ? teeth->getPropBar() : nullptr;
     std::vector<double> weights;
     for (engine::Widget* widget : widgets)
-        weights.push_back(dynamic_cast<engine::Button*>(widget) ? 4.0 : 1.0);
+        weights.push_back(dynamic_cast<engine::Button*>(widget) || (bar && widget->getParent() == bar) ? 4.0 : 1.0);
     std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-    engine::Widget* widget = widgets[pick(random_)];
-    const engine::Vec2 centre = GameProbe::centreOf(widget);
+    return widgets[pick(random_)];
+}
+
+void Monkey::tapNode(const engine::Node* node, const std::string& name) {
+    const engine::Vec2 centre = GameProbe::centreOf(node);
     const engine::Vec2 point(std::round(centre.x), std::round(centre.y));
-    note("# " + widget->getName());
+    note("# " + name);
     note("tap " + number(point.x) + " " + number(point.y));
     GameProbe::tapAt(point);
 }
@@ -331,6 +364,27 @@ void Monkey::tilt() {
     tilt.timestamp = engine::Director::getInstance()->getGameTime();
     note("tilt " + number(tilt.x) + " " + number(tilt.y) + " " + number(tilt.z));
     engine::Director::getInstance()->getEventDispatcher()->dispatchAcceleration(tilt);
+}
+
+void Monkey::openDoor() {
+    const std::string screen = GameProbe::currentScreen();
+    std::string door;
+    if (GameProbe::packPart().empty()) {
+        if (screen == "UISelRole")
+            door = "UITeeth:" + std::to_string(randomInt(1, 6));
+        else if (screen == "UITeeth" && randomInt(1, 4) == 1)
+            // The end, or one of the close-ups that only long treatments open (the germ hunt
+            // after the magnifier has found the germs, the microscope once it is unlocked).
+            door = std::array<const char*, 4>{"UIResult", "UIResult", "UIShaJun", "UIXianWeiJing"}[randomInt(0, 3)];
+    }
+    if (door.empty()) {
+        tapWidget();
+        return;
+    }
+    note("open " + door);
+    std::string why;
+    if (!GameProbe::openDialog(door, &why))
+        engine::log("Monkey: open %s did nothing: %s", door.c_str(), why.c_str());
 }
 
 bool Monkey::checkFaults() {

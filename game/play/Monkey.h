@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Node;
+class Widget;
+}
+
 // A seeded random player: taps and drags at random points and on random reachable widgets
-// (buttons most often), presses back, sends the app to the background and back, and tilts the
+// (buttons most often; the open mini-game pack's own buttons), presses back, sends the app to the background and back, and tilts the
 // device, with random waits of 0 to 2 s of game time between events. It stops at the first
 // fault: a log line that reads as an error, a crash (a signal), or a stuck game (no touch
 // handled for a while although widgets are up). The last events are kept as a script that
@@ -31,8 +36,8 @@ public:
         std::string replayFile;       // written on a fault (and by the crash handler); "" = none
         // How often each kind of event comes: taps on widgets (buttons four times as often as
         // other widgets), taps on points, drags from widgets, drags from points, back,
-        // background and back, tilt.
-        std::array<int, 7> weights = {44, 12, 8, 5, 15, 8, 8};
+        // background and back, tilt, and a door past long play (below).
+        std::array<int, 8> weights = {44, 12, 8, 5, 15, 8, 8, 2};
         // Log lines containing any of these (case-insensitive) are faults.
         std::vector<std::string> faultWords = {"can't find", "not find", "err!", "error", "no node", "failed",
                                                "refused", "released more often"};
@@ -62,7 +67,7 @@ public:
 
     int eventsPlayed() const { return played_; }
     const std::string& fault() const { return fault_; }  // "" while none
-    // Screens and dialogs reached, by class, in the order first seen.
+    // Screens, dialogs and mini-games reached, by class, in the order first seen.
     const std::vector<std::string>& reached() const { return reachedOrder_; }
     // The seed, the fault and the kept events as a script for ScriptRunner.
     std::string replayScript() const;
@@ -75,16 +80,25 @@ private:
     void stepFrames(int count);
     void note(const std::string& line);  // one event line for the replay
     void noteScreens();
+    void reach(const std::string& name);  // a screen, dialog or mini-game seen up
     bool checkFaults();  // false after recording a fault
     void stop(Outcome outcome, const std::string& why);
     void publishReplay();
 
     void tapWidget();
+    engine::Widget* pickWidget();  // a reachable widget, weighted; nullptr when none
+    void tapNode(const engine::Node* node, const std::string& name);
     void tapPoint();
     void dragFrom(const engine::Vec2& from, const std::string& what);
     void pressBack();
     void visitBackground();
     void tilt();
+    // What a random player would need hours of treatment for, as the script command `open`
+    // does it: on the patient selection the treatment of any patient (the later ones unlock
+    // only when the earlier are treated), on the treatment now and then its end (every care
+    // item done, the result screen) or the germ hunt or the microscope over it. Elsewhere a
+    // tap on a widget.
+    void openDoor();
 
     engine::Vec2 randomPoint();
     int randomInt(int low, int high);  // both included

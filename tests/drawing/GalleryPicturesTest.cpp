@@ -8,9 +8,7 @@
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/render/null/NullRenderer.h"
-#include "game/play/GalleryList.h"
-#include "game/play/ScriptRunner.h"
-#include "tests/gamesupport/HeadlessGame.h"
+#include "tests/gamesupport/GalleryScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +19,18 @@
 
 namespace {
 
-using gametest::GameOptions;
 using gametest::HeadlessGame;
+using gametest::galleryOptions;
+using gametest::reachGalleryEntry;
 
-constexpr double kLongestEntry = 120;  // game seconds; far beyond any entry
 constexpr int kTolerance = 2;          // per channel: rounding of blended against unblended
 constexpr double kMostOff = 0.001;     // share of pixels that may differ beyond it (edges)
 
 const std::vector<GalleryEntry>& entries() {
-    static const std::vector<GalleryEntry> list = [] {
-        std::vector<GalleryEntry> read;
-        std::string error;
-        if (!readGalleryFile(DENTIST_GALLERY_LIST, read, &error))
-            ADD_FAILURE() << DENTIST_GALLERY_LIST << ": " << error;
-        return read;
-    }();
-    return list;
+    const gametest::GalleryFile& file = gametest::galleryFile();
+    if (!file.error.empty())
+        ADD_FAILURE() << DENTIST_GALLERY_LIST << ": " << file.error;
+    return file.entries;
 }
 
 // One headless context for the process, never torn down (the driver's exit would hide its
@@ -56,15 +50,6 @@ struct HeadlessGl {
     }
 };
 
-// As the gallery plays its entries.
-GameOptions galleryOptions() {
-    GameOptions options;
-    options.seed = 7;
-    options.online = {{"OnLine_FreeGems", "true"}, {"OnLine_Activity", "SpringSmile"}, {"OnLine_Video", "0"},
-                      {"OnLine_RateUs", "true"},   {"OnLine_Sign", "true"}};
-    return options;
-}
-
 class GalleryPictures : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(GalleryPictures, DrawingLessLeavesThePictureAsItWas) {
@@ -72,14 +57,9 @@ TEST_P(GalleryPictures, DrawingLessLeavesThePictureAsItWas) {
     ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
     const GalleryEntry& entry = entries()[GetParam()];
     HeadlessGame game(galleryOptions());
-    ScriptRunner runner;
     std::string error;
-    ASSERT_TRUE(runner.load(entry.script(), &error)) << entry.explain(error);
+    ASSERT_TRUE(reachGalleryEntry(entry, game, &error)) << error;
     engine::Director* director = engine::Director::getInstance();
-    const double start = director->getGameTime();
-    while (runner.advance() && director->getGameTime() - start < kLongestEntry)
-        game.frames(1);
-    ASSERT_FALSE(runner.failed()) << entry.explain(runner.failure());
 
     // The same frame twice, no logic between.
     director->setRenderer(gl.renderer.get());
@@ -104,13 +84,6 @@ TEST_P(GalleryPictures, DrawingLessLeavesThePictureAsItWas) {
         << entry.name << ": " << off << " pixels differ";
 }
 
-const GalleryEntry* entryNamed(const std::string& name) {
-    for (const GalleryEntry& entry : entries())
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
-}
-
 // Pixels of two RGBA pictures further apart than `tolerance` in some colour channel.
 std::size_t pixelsOff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
     std::size_t off = 0;
@@ -132,17 +105,12 @@ TEST(SameQuads, ARecordedFrameDrawnAgainIsThePictureTheRendererDrew) {
     };
     for (const Case& c : {Case{"treatment-lit", false}, Case{"microscope", true}, Case{"krakout-play", false}}) {
         SCOPED_TRACE(c.entry);
-        const GalleryEntry* entry = entryNamed(c.entry);
+        const GalleryEntry* entry = gametest::findGalleryEntry(c.entry);
         ASSERT_NE(entry, nullptr);
         HeadlessGame game(galleryOptions());
-        ScriptRunner runner;
         std::string error;
-        ASSERT_TRUE(runner.load(entry->script(), &error)) << entry->explain(error);
+        ASSERT_TRUE(reachGalleryEntry(*entry, game, &error)) << error;
         engine::Director* director = engine::Director::getInstance();
-        const double start = director->getGameTime();
-        while (runner.advance() && director->getGameTime() - start < kLongestEntry)
-            game.frames(1);
-        ASSERT_FALSE(runner.failed()) << entry->explain(runner.failure());
 
         director->setRenderer(gl.renderer.get());
         engine::FrameRecording frame;

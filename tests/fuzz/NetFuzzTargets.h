@@ -26,9 +26,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,12 +121,20 @@ private:
 };
 
 // The harness's own files, written plainly: the file utilities sync every write, which would
-// make a run wait on the disk for what is not under test.
+// make a run wait on the disk for what is not under test. A write that fails (a full disk, the
+// scratch folder removed from outside) stops the run as what it is: checks made over a file
+// the harness could not set up would blame the code under test.
 inline void writeWhole(const std::string& path, std::string_view bytes) {
     engine::FileUtils::getInstance().checkSandbox(path, "harness write");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        fail("the harness cannot write its scratch folder (no fault of the code under test)");
+    }
 }
 
 inline std::string readWhole(const std::string& path) {
@@ -187,6 +197,12 @@ inline void httpReply(const std::uint8_t* data, std::size_t size) {
         if (requestCode == kVyResultSuccess && picture.substr(0, picture.find('\0')) != requestBody)
             fail("the downloaded file differs from the body the same reply gave a request");
     } else if (picture != kOldPicture) {
+        const bool gone = !std::filesystem::exists(dir + kPicture);
+        std::fprintf(stderr, "download answered %d; \"%s\" %s, %zu bytes\n", downloadCode, kPicture,
+                     gone ? "is gone" : "exists", picture.size());
+        // A download only ever replaces its file, never removes it.
+        if (gone)
+            fail("the scratch folder was changed from outside the run (no fault of the code under test)");
         fail("a failed download changed the file it was to replace");
     }
     if (std::filesystem::exists(dir + kPicture + ".tmp"))

@@ -120,6 +120,8 @@ AdServer::AdServer(std::string folder) : folder_(std::move(folder)), http_(std::
             return;
         }
         ++imageRequests_;
+        if (folder != "banners")
+            ++fullScreenRequests_;
         response.set_content(readFile(fs::path(folder_) / folder / name), contentType(name));
     });
 }

@@ -37,6 +37,7 @@ public:
     const std::vector<std::string>& banners() const { return banners_; }
     const std::vector<std::string>& fullScreens() const { return fullScreens_; }
     int getImageRequests() const { return imageRequests_; }  // pictures served so far
+    int getFullScreenRequests() const { return fullScreenRequests_; }  // of them full-screen ones
     std::string getLastSettingsQuery() const;                 // "key=..." of the last settings request
 
 private:
@@ -52,6 +53,7 @@ private:
     std::size_t nextBanner_ = 0;
     std::size_t nextFullScreen_ = 0;
     std::atomic<int> imageRequests_{0};
+    std::atomic<int> fullScreenRequests_{0};
     std::string lastSettingsQuery_;  // under turnMutex
 };
 

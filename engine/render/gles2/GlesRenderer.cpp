@@ -465,8 +465,14 @@ bool GlesRenderer::reserve(Texture2D* texture, BlendMode blend, std::size_t vert
     return true;
 }
 
+// A picture whose pixels could not be decoded (a file broken after its header was read) shows
+// nothing: bound as it is, it would sample the plain white texture.
+static bool lacksPixels(Texture2D* texture) {
+    return texture && !texture->getGpuName() && texture->getPixels().empty();
+}
+
 void GlesRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) {
-    if (!quads)
+    if (!quads || lacksPixels(texture))
         return;
     const float threshold = writingMask_ && maskThreshold_ < 1 ? maskThreshold_ : -1;
     if (drawLess_) {
@@ -522,7 +528,7 @@ void GlesRenderer::appendQuads(Texture2D* texture, BlendMode blend, const Quad* 
 
 void GlesRenderer::drawTriangles(Texture2D* texture, BlendMode blend, const Vertex* vertices, std::size_t vertexCount,
                                  const std::uint16_t* indices, std::size_t indexCount) {
-    if (!vertices || !indices || indexCount == 0 || vertexCount == 0)
+    if (!vertices || !indices || indexCount == 0 || vertexCount == 0 || lacksPixels(texture))
         return;
     if (vertexCount > kMaxVertices) {
         log("GlesRenderer: %zu vertices in one triangle list; at most %zu", vertexCount, kMaxVertices);

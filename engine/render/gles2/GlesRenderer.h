@@ -37,9 +37,10 @@ public:
 
     // Drawing less (on by default): quads and triangles that show nothing (every vertex at zero
     // alpha, outside a mask) are dropped, and opaque textures under opaque vertices are drawn
-    // without blending. Off draws every submission as given; tests compare the two pictures.
+    // without blending; the scene graph then culls too (Renderer::isDrawingLess). Off draws
+    // every submission as given; tests compare the two pictures.
     void setDrawLess(bool on) { drawLess_ = on; }
-    bool isDrawingLess() const { return drawLess_; }
+    bool isDrawingLess() const override { return drawLess_; }
 
     // Writes the next drawn frame to `path` (PNG for .png, JPEG for .jpg/.jpeg, by extension,
     // case-insensitive) at the end of that frame, then calls back with (success, path) on the

@@ -70,23 +70,13 @@ bool miniGameAirJump::init() {
     placeHud(miniHudLayout::TopBar);
 
     addGround("MiniGames/mini_bggrd_01.png");
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setAnchorPoint({0.5f, 1});
-        clouds->setPosition(W / 2, H);
-        addChild(clouds, 0);
-    }
+    addClouds(H, false);
 
     world_ = engine::Layer::create();
     world_->setContentSize(playSize_);
     world_->setPosition(0, 0);
     addChild(world_, 0);
-    lowerClouds_ = engine::Sprite::create("MiniGames/mini_bg_clouds.png");
-    if (lowerClouds_) {
-        lowerClouds_->setFlippedY(true);
-        lowerClouds_->setAnchorPoint({0.5f, 0});
-        lowerClouds_->setPosition(W / 2, 0);
-        world_->addChild(lowerClouds_, 0);
-    }
+    lowerClouds_ = addClouds(0, true, world_);
     for (int i = 0; i < 3; ++i) {
         engine::Sprite* tile = engine::Sprite::create("MiniGames/mini_bg_stars_0.png");
         if (!tile)

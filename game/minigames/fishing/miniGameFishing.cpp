@@ -50,17 +50,8 @@ bool miniGameFishing::init() {
     placeHud(miniHudLayout::TopBar);
 
     addGround("MiniGames/mini_bggrd_01.png");
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setAnchorPoint({0.5f, 1});
-        clouds->setPosition(W / 2, H);
-        addChild(clouds, 1);
-    }
-    if (engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png")) {
-        stars->setAnchorPoint({0.5f, 1});
-        stars->setPosition(W / 2, H);
-        stars->setOpacity(99);
-        addChild(stars, 1);
-    }
+    addClouds(H, false, this, 1);
+    addStars(H, 99, this, 1);
 
     fieldSize_ = {W, kFieldHeight};
     field_ = engine::Node::create();

@@ -44,7 +44,7 @@ bool miniGameFlyBird::init() {
     if (!miniBaseGame::init() || !initGameScene())
         return false;
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
-    const float W = playSize_.width, H = playSize_.height;
+    const float H = playSize_.height;
 
     placeHud(miniHudLayout::TopBar);
 
@@ -55,11 +55,7 @@ bool miniGameFlyBird::init() {
     playLayer_->setPosition(0, 0);
     addChild(playLayer_, 0);
 
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setAnchorPoint({0.5f, 1});
-        clouds->setPosition(W / 2, H);
-        playLayer_->addChild(clouds, 5);
-    }
+    addClouds(H, false, playLayer_, 5);
     for (int i = 0; i < 3; ++i) {
         engine::Sprite* star = engine::Sprite::create("MiniGames/mini_bg_stars_0.png");
         if (!star)

@@ -57,18 +57,8 @@ bool miniGameHamster::init() {
         wave->setPosition(W / 2, 910);
         addChild(wave, 0);
     }
-    if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-        clouds->setFlippedY(true);
-        clouds->setAnchorPoint({0.5f, 0});
-        clouds->setPosition(W / 2, 0);
-        addChild(clouds, 0);
-    }
-    if (engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png")) {
-        stars->setAnchorPoint({0.5f, 1});
-        stars->setPosition(W / 2, 1136);
-        stars->setOpacity(166);
-        addChild(stars, 0);
-    }
+    addClouds(0, true);
+    addStars(1136);
 
     holeField_ = engine::Node::create();
     holeField_->setContentSize({kFieldSize, kFieldSize});

@@ -135,20 +135,9 @@ bool miniGameKrakout::init() {
 void miniGameKrakout::placeField() {
     const float W = playSize_.width, H = playSize_.height;
     addGround("MiniGames/mini_bggrd_02.png");
-    for (float y : {H - 180, 0.0f}) {
-        if (engine::Sprite* clouds = engine::Sprite::create("MiniGames/mini_bg_clouds.png")) {
-            clouds->setFlippedY(true);
-            clouds->setAnchorPoint({0.5f, 0});
-            clouds->setPosition(W / 2, y);
-            addChild(clouds, 0);
-        }
-    }
-    if (engine::Sprite* stars = engine::Sprite::create("MiniGames/mini_bg_stars_0.png")) {
-        stars->setAnchorPoint({0.5f, 1});
-        stars->setPosition(W / 2, H);
-        stars->setOpacity(166);
-        addChild(stars, 0);
-    }
+    addClouds(H - 180, true);
+    addClouds(0, true);
+    addStars(H);
 
     placeHud(miniHudLayout::TopBar);
 

@@ -210,6 +210,25 @@ TEST_F(HttpClientTest, CancelledRequestsAreAbortedAndNeverAnswer) {
     EXPECT_FALSE(cancelledAnswered);
 }
 
+// A cancel sent right after its request must hold however the worker's passes fall: a request
+// taken up in one pass and its cancel in the pass before would start with its cancel spent.
+// Requests without an address fail as soon as they start, so any that slipped through answers.
+TEST_F(HttpClientTest, ARequestCancelledAtOnceNeverAnswers) {
+    int answered = 0;
+    for (int i = 0; i < 20000; ++i) {
+        HttpRequest request;
+        request.onResponse = [&answered](const HttpResponse&) { ++answered; };
+        client.cancel(client.send(std::move(request)));
+    }
+    bool lastDone = false;
+    HttpRequest last;  // not cancelled: once it answers, every earlier pass is over
+    last.onResponse = [&lastDone](const HttpResponse&) { lastDone = true; };
+    client.send(std::move(last));
+    EXPECT_TRUE(nettest::pumpUntil([this] { scheduler.update(0.0f); }, [&] { return lastDone; }));
+    scheduler.update(0.0f);
+    EXPECT_EQ(answered, 0);
+}
+
 TEST_F(HttpClientTest, ShutdownWithRequestsInFlightNeitherWaitsNorAnswers) {
     int answers = 0;
     {

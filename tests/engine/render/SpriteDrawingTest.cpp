@@ -178,6 +178,7 @@ TEST_F(SpriteDrawing, SameTextureBatchesIntoOneDrawCall) {
     EXPECT_EQ(renderer->getQuadCount(), 5u);
 
     Sprite* between = Sprite::create(other);
+    between->setPosition(200, 200);  // not wholly under the last one, which would leave it out
     scene->addChild(between);
     Sprite* last = Sprite::createWithTexture(shared);
     scene->addChild(last);  // texture A, A x5, B, A: three batches

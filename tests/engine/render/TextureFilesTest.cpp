@@ -203,8 +203,17 @@ TEST_F(TextureFileCache, TheDirectorDecodesOnDemandOnlyWhileNothingIsDrawnEveryF
     scene->addChild(sprite);
     director->setDrawEveryFrame(true);
     EXPECT_FALSE(cache.isDecodeOnDemand());
+    // A picture whose file broke after its header was read draws nothing, not a white box.
+    const std::string cut = write("cut-late.png", 64, 64, 255);
+    Retained<Texture2D> broken = Texture2D::createWithImageFileDeferred(cut);
+    ASSERT_NE(broken.get(), nullptr);
+    std::filesystem::resize_file(cut, 60);
+    Sprite* hole = Sprite::createWithTexture(broken.get());
+    hole->setPosition({100, 100});
+    scene->addChild(hole);
     frame();
     EXPECT_TRUE(render_test::colorNear(at(322, 482), Color3B::RED));
+    EXPECT_EQ(at(100, 100), at(20, 20)) << "the broken picture drew something";
     director->setRenderer(nullptr);
     EXPECT_TRUE(cache.isDecodeOnDemand());
 }

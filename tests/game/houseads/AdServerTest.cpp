@@ -98,8 +98,13 @@ TEST_F(AgainstAdServer, FullScreenAdIsPreparedOnceAndCachedLikeTheBanner) {
     ads_->prepareFullScreenAd();
     ads_->prepareFullScreenAd();  // in flight: skipped
     ASSERT_TRUE(until([&] { return ads_->isFullScreenReady(); }));
-    EXPECT_EQ(server_->getImageRequests(), 1);
-    EXPECT_EQ(ads_->getCache().size(), 1u);
+    // Counted apart from the banner, whose first refresh a slow (sanitizer) build lets in
+    // while the picture comes.
+    EXPECT_EQ(server_->getFullScreenRequests(), 1);
+    int cached = 0;
+    for (const VyAdsAdStorageInfo* entry : ads_->getCache())
+        cached += entry->imageUrl.find("/images/fullscreen/") != std::string::npos;
+    EXPECT_EQ(cached, 1);
     EXPECT_TRUE(ads_->showFullScreenAd(nullptr));
     EXPECT_TRUE(game_.dialogUp("VyAdsFullScreenView"));
 }

@@ -42,7 +42,8 @@ protected:
     void TearDown() override {
         ads_->setSettingsURL("");
         ads_->resetForTests();
-        servers_->stop();
+        if (servers_)  // SetUp may have thrown before (a full temporary folder)
+            servers_->stop();
         engine::HttpClient::setExtraCertificateAuthorities("");
     }
 

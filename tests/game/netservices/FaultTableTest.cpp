@@ -39,7 +39,8 @@ protected:
     }
 
     void TearDown() override {
-        servers->stop();
+        if (servers)  // SetUp may have thrown before (a full temporary folder)
+            servers->stop();
         engine::HttpClient::setExtraCertificateAuthorities("");
         Upgrade::setTransferLimits({}, engine::AssetsManager::kDefaultMaxPackageBytes);
         ServiceTest::TearDown();

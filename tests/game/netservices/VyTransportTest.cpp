@@ -29,6 +29,11 @@ protected:
             count();
             response.set_content(kFileBody, "application/octet-stream");
         });
+        server.http.Get("/slowpicture", [this](const httplib::Request&, httplib::Response& response) {
+            count();
+            server.holdUntilReleased();
+            response.set_content("\x89PNG\r\n\x1a\nthe late picture", "image/png");
+        });
         server.http.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             count();
             server.holdUntilReleased();
@@ -192,6 +197,31 @@ TEST_F(VyTransportTest, AFailedDownloadLeavesThePreviousFile) {
     ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers[0].code, 102);
     EXPECT_EQ(readFile(writable / "kept.png"), "previous");
+}
+
+// A download that timed out stays failed: its answer arriving after another download to the
+// same name has landed replaces nothing.
+TEST_F(VyTransportTest, ALateAnswerOfATimedOutDownloadLeavesTheNewerFile) {
+    writeFile(writable / "same.png", "previous");
+    std::vector<Answer> late;
+    VyDownloader::downloadFile(server.url("/slowpicture").c_str(), "same.png", recordInto(late), 1.0f);
+    ASSERT_TRUE(server.waitForHeld(1));
+    stepSeconds(1);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].code, 103);
+    EXPECT_EQ(readFile(writable / "same.png"), "previous");
+
+    std::vector<Answer> newer;
+    VyDownloader::downloadFile(server.url("/file").c_str(), "same.png", recordInto(newer), 10.0f);
+    ASSERT_TRUE(pumpUntil([&] { return !newer.empty(); }));
+    EXPECT_EQ(newer[0].code, 0);
+
+    server.release();
+    flushLateAnswers();
+    stepSeconds(1);
+    EXPECT_EQ(late.size(), 1u);
+    EXPECT_EQ(readFile(writable / "same.png"), kFileBody);
+    EXPECT_FALSE(fs::exists(writable / "same.png.tmp"));
 }
 
 struct DownloadNameCase {

@@ -76,27 +76,43 @@ TEST(Monkey, PlaysTheGameThroughItsScreensWithoutAFaultAndRepeatsItselfForASeed)
 }
 
 // A short run kept whole: its script, played by the script runner on a fresh game with the
-// same seed, ends in the very same state.
-TEST(Monkey, ReplayScriptPlaysTheSameRunAgain) {
+// same seed, ends in the very same state. The second run also opens a door (`open`) and taps
+// the mini-game pack's own buttons.
+struct ReplayCase {
+    const char* name;
+    long seed;
+    int events;
+    std::vector<std::string> lines;  // the script must hold each
+};
+
+class MonkeyReplay : public testing::TestWithParam<ReplayCase> {};
+
+TEST_P(MonkeyReplay, ScriptPlaysTheSameRunAgain) {
+    const ReplayCase& run = GetParam();
     std::string replay, screen;
     std::vector<std::string> layers;
     double time = 0;
     unsigned long handled = 0;
     auto handledTouches = [] { return engine::Director::getInstance()->getEventDispatcher()->getHandledTouchCount(); };
     {
-        HeadlessGame game(fastGame(3));
+        HeadlessGame game(fastGame(run.seed));
         const unsigned long before = handledTouches();
-        Monkey monkey(monkeyOptions(3, 45), [&game] { game.frames(1); });
+        Monkey::Options options = monkeyOptions(run.seed, run.events);
+        options.keptEvents = static_cast<std::size_t>(run.events);
+        Monkey monkey(options, [&game] { game.frames(1); });
         ASSERT_EQ(monkey.run(), Monkey::Outcome::Finished) << monkey.fault();
+        ASSERT_EQ(monkey.eventsPlayed(), run.events);
         replay = monkey.replayScript();
         screen = game.screen();
         layers = GameProbe::listedLayers();
         time = engine::Director::getInstance()->getGameTime();
         handled = handledTouches() - before;
     }
-    ASSERT_EQ(ScriptRunner::readSeed(replay), 3);
+    ASSERT_EQ(ScriptRunner::readSeed(replay), run.seed);
+    for (const std::string& line : run.lines)
+        EXPECT_NE(replay.find("\n" + line), std::string::npos) << line << "\n" << replay;
 
-    HeadlessGame game(fastGame(3));
+    HeadlessGame game(fastGame(run.seed));
     const unsigned long before = handledTouches();
     ScriptRunner runner;
     std::string error;
@@ -110,6 +126,14 @@ TEST(Monkey, ReplayScriptPlaysTheSameRunAgain) {
     EXPECT_NEAR(engine::Director::getInstance()->getGameTime(), time, 0.5 / 60);
     EXPECT_EQ(handledTouches() - before, handled);
 }
+
+const ReplayCase kReplays[] = {
+    {"Short", 3, 45, {}},
+    {"DoorsAndPackButtons", 3, 150, {"open UITeeth:", "# mini_"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyReplay, testing::ValuesIn(kReplays),
+                         [](const testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
 struct FaultCase {
     const char* name;
