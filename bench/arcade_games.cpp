@@ -31,10 +31,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCountInFrames = 140;
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
-}
+using bench::frames;
 
 miniGameShared* pack() { return miniGameShared::getInstance(); }
 

@@ -31,10 +31,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kMenuSeconds = 7.5;    // logo and the menu's entrance
 constexpr double kCountInSeconds = 2.3;
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
-}
+using bench::frames;
 
 // The game launched on a scratch folder, on the menu, ready to open the brick breaker.
 class KrakoutBench {

@@ -41,10 +41,7 @@ constexpr int kSwitches = 1000;
 constexpr int kSwitchesPerCycle = 5;
 constexpr int kWarmUpCycles = 6;
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
-}
+using bench::frames;
 
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");

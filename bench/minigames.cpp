@@ -33,10 +33,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
-}
+using bench::frames;
 
 miniGameShared* pack() { return miniGameShared::getInstance(); }
 

@@ -30,10 +30,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // After 0.55 s of a strike, the next 40 frames (to 1.2 s) are all amid the lightning.
 constexpr int kStrikeFrames = 40;
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
-}
+using bench::frames;
 
 UITeeth* scene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
 

@@ -29,10 +29,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame);
-}
+using bench::frames;
 
 // The game launched on a scratch folder, opened on the lit treatment scene of the boy.
 class LitScene {

@@ -100,4 +100,21 @@ int playOut(HeadlessGame& game, std::vector<Autoplay::Action> actions, int maxFr
     return played ? played->getScore() : -1;
 }
 
+int playRound(HeadlessGame& game, int index, std::vector<Autoplay::Action> actions, int maxFrames) {
+    std::string why;
+    if (!openMiniGameAt(game, index, &why)) {
+        ADD_FAILURE() << "game " << index << " did not open: " << why;
+        return -1;
+    }
+    skipCountIn(game);
+    return playOut(game, std::move(actions), maxFrames);
+}
+
+void takePrize(HeadlessGame& game) {
+    game.step(kPrizeSeconds + 0.5);
+    std::string why;
+    EXPECT_TRUE(game.tap("mini_btn_ok", &why)) << why;
+    game.step(0.5);
+}
+
 }  // namespace gametest

@@ -65,6 +65,11 @@ miniBaseGame* runningMiniGame();
 // or `maxFrames` frames have passed; a test failure for each that did not end Done. The running
 // game's score afterwards, or -1 when no game is running.
 int playOut(HeadlessGame& game, std::vector<Autoplay::Action> actions, int maxFrames);
+// One round of a game's bot: opens game `index`, skips its count-in and plays `actions` out.
+// The score, or -1 and a test failure naming why when the game did not open.
+int playRound(HeadlessGame& game, int index, std::vector<Autoplay::Action> actions, int maxFrames);
+// Waits out a won game-over screen's prize and taps its OK; a test failure when OK is not there.
+void takePrize(HeadlessGame& game);
 
 inline constexpr double kCountInSeconds = 2.25;  // ready 1.3 s + go 0.9 s
 inline constexpr double kPopInSeconds = 0.35;    // a pack panel's pop-in

@@ -184,17 +184,10 @@ TEST_F(AirJump, AMissingNextLevelRepeatsTheLast) {
 TEST(AirJumpBot, WinsByClimbingAndLosesByFalling) {
     HeadlessGame game;
     gametest::reachMenu(game);
-    std::string why;
-    ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
-    gametest::skipCountIn(game);
-    EXPECT_GE(gametest::playOut(game, airJumpAutoplay().win, 70 * 60), 5000);
+    EXPECT_GE(gametest::playRound(game, kIndex, airJumpAutoplay().win, 70 * 60), 5000);
     EXPECT_TRUE(game.dialogUp("miniGameOverScene"));
-    game.step(gametest::kPrizeSeconds + 0.5);
-    ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
-    game.step(0.5);
-    ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
-    gametest::skipCountIn(game);
-    EXPECT_LT(gametest::playOut(game, airJumpAutoplay().loss, 70 * 60), 5000);
+    gametest::takePrize(game);
+    EXPECT_LT(gametest::playRound(game, kIndex, airJumpAutoplay().loss, 70 * 60), 5000);
 }
 
 }  // namespace

@@ -139,17 +139,10 @@ TEST_F(Dart, ADartLandingAfterTheClockScoresNothing) {
 TEST(DartBot, WinsOnTheTrebleTwentyAndLosesOnTheEdge) {
     HeadlessGame game;
     gametest::reachMenu(game);
-    std::string why;
-    ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
-    gametest::skipCountIn(game);
-    EXPECT_GE(gametest::playOut(game, dartAutoplay().win, 70 * 60), 400);
+    EXPECT_GE(gametest::playRound(game, kIndex, dartAutoplay().win, 70 * 60), 400);
     EXPECT_TRUE(game.dialogUp("miniGameOverScene"));
-    game.step(gametest::kPrizeSeconds + 0.5);
-    ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
-    game.step(0.5);
-    ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
-    gametest::skipCountIn(game);
-    EXPECT_LT(gametest::playOut(game, dartAutoplay().loss, 70 * 60), 400);
+    gametest::takePrize(game);
+    EXPECT_LT(gametest::playRound(game, kIndex, dartAutoplay().loss, 70 * 60), 400);
 }
 
 }  // namespace

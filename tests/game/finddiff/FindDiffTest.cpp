@@ -156,17 +156,10 @@ TEST(FindDiffBot, WinsOnTheOddPicturesAndLosesOnTheOthers) {
     options.seed = 5;
     HeadlessGame game(options);
     gametest::reachMenu(game);
-    std::string why;
-    ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
-    gametest::skipCountIn(game);
-    EXPECT_GE(gametest::playOut(game, findDiffAutoplay().win, 70 * 60), 300);
+    EXPECT_GE(gametest::playRound(game, kIndex, findDiffAutoplay().win, 70 * 60), 300);
     EXPECT_TRUE(game.dialogUp("miniGameOverScene"));
-    game.step(gametest::kPrizeSeconds + 0.5);
-    ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
-    game.step(0.5);
-    ASSERT_NE(gametest::openMiniGameAt(game, kIndex, &why), nullptr) << why;
-    gametest::skipCountIn(game);
-    EXPECT_EQ(gametest::playOut(game, findDiffAutoplay().loss, 70 * 60), 0);
+    gametest::takePrize(game);
+    EXPECT_EQ(gametest::playRound(game, kIndex, findDiffAutoplay().loss, 70 * 60), 0);
 }
 
 }  // namespace

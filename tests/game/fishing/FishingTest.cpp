@@ -257,16 +257,9 @@ TEST(FishingBot, WinsOnTheRealSeaAndLosesByNeverCasting) {
         options.seed = seed;
         HeadlessGame game(options);
         gametest::reachMenu(game);
-        std::string why;
-        ASSERT_NE(gametest::openMiniGameAt(game, 5, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_GE(gametest::playOut(game, fishingAutoplay().win, 120 * 60), 500);
-        game.step(gametest::kPrizeSeconds + 0.5);
-        ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
-        game.step(0.5);
-        ASSERT_NE(gametest::openMiniGameAt(game, 5, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_EQ(gametest::playOut(game, fishingAutoplay().loss, 120 * 60), 0);
+        EXPECT_GE(gametest::playRound(game, 5, fishingAutoplay().win, 120 * 60), 500);
+        gametest::takePrize(game);
+        EXPECT_EQ(gametest::playRound(game, 5, fishingAutoplay().loss, 120 * 60), 0);
     }
 }
 

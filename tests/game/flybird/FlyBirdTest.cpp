@@ -231,16 +231,9 @@ TEST(FlyBirdBot, WinsByCoinsAndLosesByFalling) {
         options.seed = seed;
         HeadlessGame game(options);
         gametest::reachMenu(game);
-        std::string why;
-        ASSERT_NE(gametest::openMiniGameAt(game, 2, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_GE(gametest::playOut(game, flyBirdAutoplay().win, 120 * 60), 300);
-        game.step(gametest::kPrizeSeconds + 0.5);
-        ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
-        game.step(0.5);
-        ASSERT_NE(gametest::openMiniGameAt(game, 2, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_EQ(gametest::playOut(game, flyBirdAutoplay().loss, 120 * 60), 0);
+        EXPECT_GE(gametest::playRound(game, 2, flyBirdAutoplay().win, 120 * 60), 300);
+        gametest::takePrize(game);
+        EXPECT_EQ(gametest::playRound(game, 2, flyBirdAutoplay().loss, 120 * 60), 0);
     }
 }
 

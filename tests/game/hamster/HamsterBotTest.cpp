@@ -16,16 +16,9 @@ TEST(HamsterBot, WinsByHittingHamstersAndClocksAndLosesOnBombs) {
         options.seed = seed;
         HeadlessGame game(options);
         gametest::reachMenu(game);
-        std::string why;
-        ASSERT_NE(gametest::openMiniGameAt(game, 1, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_GE(gametest::playOut(game, hamsterAutoplay().win, 120 * 60), 900);
-        game.step(gametest::kPrizeSeconds + 0.5);
-        ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
-        game.step(0.5);
-        ASSERT_NE(gametest::openMiniGameAt(game, 1, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_EQ(gametest::playOut(game, hamsterAutoplay().loss, 120 * 60), 0);
+        EXPECT_GE(gametest::playRound(game, 1, hamsterAutoplay().win, 120 * 60), 900);
+        gametest::takePrize(game);
+        EXPECT_EQ(gametest::playRound(game, 1, hamsterAutoplay().loss, 120 * 60), 0);
     }
 }
 

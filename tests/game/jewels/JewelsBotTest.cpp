@@ -16,18 +16,14 @@ TEST(JewelsBot, WinsByLiningUpMostAndLosesBySwapsThatLineUpNothing) {
         options.seed = seed;
         HeadlessGame game(options);
         gametest::reachMenu(game);
-        std::string why;
-        ASSERT_NE(gametest::openMiniGameAt(game, 0, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_GE(gametest::playOut(game, jewelsAutoplay().win, 90 * 60), 3900);
+        EXPECT_GE(gametest::playRound(game, 0, jewelsAutoplay().win, 90 * 60), 3900);
         game.step(0.5);
         EXPECT_TRUE(game.dialogUp("miniGameOverScene"));
         game.step(gametest::kPrizeSeconds);
+        std::string why;
         ASSERT_TRUE(game.tap("mini_btn_ok", &why)) << why;
         game.step(0.5);
-        ASSERT_NE(gametest::openMiniGameAt(game, 0, &why), nullptr) << why;
-        gametest::skipCountIn(game);
-        EXPECT_LT(gametest::playOut(game, jewelsAutoplay().loss, 90 * 60), 3900);
+        EXPECT_LT(gametest::playRound(game, 0, jewelsAutoplay().loss, 90 * 60), 3900);
     }
 }
 
