@@ -7,6 +7,7 @@
 #include "game/data/TRTeethData.h"
 #include "game/play/GameProbe.h"
 #include "game/treatment/UITeeth.h"
+#include "tests/game/treatment/LitTreatment.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +22,12 @@ using engine::Vec2;
 constexpr double kLampSeconds = 2.8;
 constexpr double kFlyBack = 0.8;
 
-UITeeth* scene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
+UITeeth* scene() { return treatmenttest::treatmentScene(); }
 
 class MouthActions : public testing::Test {
 protected:
     // The patient's treatment in the wanted layout variant (the scene picks one at random).
-    void open(int role, int variant) {
-        for (int visit = 0; visit < 60; ++visit) {
-            TRTeethData::getInstance()->setRoleResPath(role);
-            GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
-            game.step(0.1);
-            ASSERT_NE(scene(), nullptr);
-            if (scene()->getVariant() == variant)
-                break;
-        }
-        ASSERT_EQ(scene()->getVariant(), variant);
-        ASSERT_TRUE(game.tap("Img_Light"));
-        game.step(kLampSeconds);
-        scene()->setRightTouchEnabel(true);  // as the first pick-up under the hint hand does
-    }
+    void open(int role, int variant) { treatmenttest::openLitVariant(game, role, variant, 60, kLampSeconds); }
     engine::Node* prop(const std::string& name) const { return scene()->getTargetProp(name); }
     void showPageOf(const std::string& name) {
         const int page = prop(name)->getPositionX() >= UITeeth::kPageWidth ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "game/play/AutoplayMouth.h"
 #include "game/play/GameProbe.h"
 #include "game/treatment/UITeeth.h"
+#include "tests/game/treatment/LitTreatment.h"
 #include "tests/gamesupport/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace {
 
 using engine::Vec2;
 
-UITeeth* scene() { return dynamic_cast<UITeeth*>(GameManager::getInstance()->getCurrentScreen()); }
+UITeeth* scene() { return treatmenttest::treatmentScene(); }
 
 struct Answer {
     const char* dialog;
@@ -35,20 +36,7 @@ const Answer kAnswers[] = {
 
 class TreatToTheEnd : public testing::TestWithParam<int> {
 protected:
-    void open(int role, int variant) {
-        for (int visit = 0; visit < 80; ++visit) {
-            TRTeethData::getInstance()->setRoleResPath(role);
-            GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
-            game.step(0.1);
-            ASSERT_NE(scene(), nullptr);
-            if (scene()->getVariant() == variant)
-                break;
-        }
-        ASSERT_EQ(scene()->getVariant(), variant);
-        ASSERT_TRUE(game.tap("Img_Light"));
-        game.step(2.8);
-        scene()->setRightTouchEnabel(true);  // as the first pick-up under the hint hand does
-    }
+    void open(int role, int variant) { treatmenttest::openLitVariant(game, role, variant, 80, 2.8); }
 
     // One dialog or close-up answered, if one is up; true while one is.
     bool answerDialog(std::map<std::string, double>& upSince) {
