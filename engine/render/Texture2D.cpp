@@ -5,7 +5,12 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <libdeflate.h>
 #include <spng.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -25,21 +30,50 @@ inline std::uint8_t scaleByAlpha(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
 }
 
-// True when every pixel is opaque: the pass reads each alpha anyway, so knowing costs nothing.
-bool premultiply(std::vector<std::uint8_t>& rgba) {
-    // No branch per pixel, so the compiler can do several pixels at once.
-    std::uint8_t* p = rgba.data();
-    const std::size_t count = rgba.size() / 4;
+// Premultiplies `count` straight-alpha pixels from `from` into `to`, which may be the same
+// place or lie before it (decoded rows move up over their filter bytes in the same pass); true
+// when every pixel is opaque (the pass reads each alpha anyway, so knowing costs nothing).
+bool premultiplyPixels(const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
+    std::size_t i = 0;
     unsigned all = 255;
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
-        const unsigned a = p[3];
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes, with the same rounding as scaleByAlpha: c * a + 128
+    // fits 16 bits for every pair of bytes. Alpha is multiplied by 255, which keeps it. Each
+    // block is read whole before it is written, so a destination a little before the source is safe.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    __m128i seen = _mm_set1_epi8(-1);
+    auto scale = [&](__m128i wide) {
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xff), 0xff);
+        alpha = _mm_or_si128(_mm_and_si128(alpha, colourLanes), alphaLanes);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(wide, alpha), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
+        seen = _mm_and_si128(seen, pixels);
+        const __m128i low = scale(_mm_unpacklo_epi8(pixels, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), _mm_packus_epi16(low, high));
+    }
+    alignas(16) std::uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), seen);
+    all = lanes[3] & lanes[7] & lanes[11] & lanes[15];
+#endif
+    for (; i < count; ++i) {
+        const std::uint8_t r = from[i * 4], g = from[i * 4 + 1], b = from[i * 4 + 2], a = from[i * 4 + 3];
         all &= a;
-        p[0] = scaleByAlpha(p[0], a);
-        p[1] = scaleByAlpha(p[1], a);
-        p[2] = scaleByAlpha(p[2], a);
+        to[i * 4] = scaleByAlpha(r, a);
+        to[i * 4 + 1] = scaleByAlpha(g, a);
+        to[i * 4 + 2] = scaleByAlpha(b, a);
+        to[i * 4 + 3] = a;
     }
     return all == 255;
 }
+
+bool premultiply(std::vector<std::uint8_t>& rgba) { return premultiplyPixels(rgba.data(), rgba.data(), rgba.size() / 4); }
 }  // namespace
 
 void Texture2D::setDefaultContentScale(float factor) {
@@ -81,6 +115,11 @@ struct SpngFree {
 };
 using Spng = std::unique_ptr<spng_ctx, SpngFree>;
 
+struct InflaterFree {
+    void operator()(libdeflate_decompressor* inflater) const { libdeflate_free_decompressor(inflater); }
+};
+using Inflater = std::unique_ptr<libdeflate_decompressor, InflaterFree>;
+
 Spng openSpng() {
     Spng context(spng_ctx_new(0));
     if (context) {
@@ -95,9 +134,92 @@ bool isPng(const void* data, std::size_t size) {
     return size >= sizeof signature && std::memcmp(data, signature, sizeof signature) == 0;
 }
 
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
+}
+
+// The game's own sheets are 8-bit RGBA, not interlaced, with no row filter (the generator
+// writes them so): their pixels are the inflated image data less each row's filter byte.
+// libdeflate inflates that about four times as fast as zlib does inside libspng, and the rows
+// are premultiplied as they move up over their filter bytes, so the pixels are written once.
+// The checks libspng makes on such a file stay: each chunk's CRC, the stream's Adler-32, the
+// size limits and the exact length of the inflated data. False, with `image` untouched, for a
+// file of any other kind or with any other chunk, and for one that fails a check: libspng then
+// decodes it or says what is wrong.
+bool decodePlainRgbaPng(Texture2D::DecodedImage& image, const unsigned char* data, std::size_t size) {
+    struct Chunk {
+        const unsigned char* type;
+        const unsigned char* body;
+        std::uint32_t length;
+    };
+    std::size_t at = 8;  // past the signature
+    auto next = [&](Chunk& chunk) {
+        if (size - at < 12)
+            return false;
+        chunk.length = bigEndian32(data + at);
+        if (chunk.length > 0x7fffffffu || size - at - 12 < chunk.length)
+            return false;
+        chunk.type = data + at + 4;
+        chunk.body = data + at + 8;
+        at += 12 + std::size_t(chunk.length);
+        return libdeflate_crc32(0, chunk.type, chunk.length + 4) == bigEndian32(chunk.body + chunk.length);
+    };
+    auto is = [](const Chunk& chunk, const char* type) { return std::memcmp(chunk.type, type, 4) == 0; };
+
+    Chunk chunk{};
+    if (!next(chunk) || !is(chunk, "IHDR") || chunk.length != 13)
+        return false;
+    const std::uint32_t wide = bigEndian32(chunk.body), high = bigEndian32(chunk.body + 4);
+    // Depth 8, colour type 6 (RGBA), deflate, adaptive filtering, not interlaced.
+    const unsigned char plain[5] = {8, 6, 0, 0, 0};
+    if (wide == 0 || high == 0 || wide > kLargestSide || high > kLargestSide ||
+        std::memcmp(chunk.body + 8, plain, sizeof plain) != 0)
+        return false;
+    // Nothing but IDAT chunks up to IEND; one chunk is inflated where it lies, several joined.
+    std::vector<Chunk> parts;
+    bool read = false;
+    while ((read = next(chunk)) && is(chunk, "IDAT"))
+        parts.push_back(chunk);
+    if (!read || parts.empty() || !is(chunk, "IEND"))
+        return false;
+    const unsigned char* stream = parts[0].body;
+    std::size_t streamSize = parts[0].length;
+    std::vector<unsigned char> joined;
+    if (parts.size() > 1) {
+        for (const Chunk& part : parts)
+            joined.insert(joined.end(), part.body, part.body + part.length);
+        stream = joined.data();
+        streamSize = joined.size();
+    }
+
+    const std::size_t rowBytes = std::size_t(wide) * 4;
+    const std::size_t inflated = (rowBytes + 1) * high;
+    std::vector<std::uint8_t> pixels(inflated);
+    Inflater inflater(libdeflate_alloc_decompressor());
+    // Given no place for the length it made, libdeflate fails unless it is exactly `inflated`.
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), stream, streamSize, pixels.data(), inflated,
+                                                nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    for (std::uint32_t row = 0; row < high; ++row)
+        if (pixels[row * (rowBytes + 1)] != 0)
+            return false;  // filtered rows: libspng undoes the filters
+    bool opaque = true;
+    for (std::uint32_t row = 0; row < high; ++row)
+        opaque = premultiplyPixels(pixels.data() + row * (rowBytes + 1) + 1, pixels.data() + row * rowBytes, wide) &&
+                 opaque;
+    pixels.resize(rowBytes * high);
+    image.premultipliedRgba = std::move(pixels);
+    image.pixelsWide = static_cast<int>(wide);
+    image.pixelsHigh = static_cast<int>(high);
+    image.opaque = opaque;
+    return true;
+}
+
 // PNGs decode straight into the image's pixels (no surface, no copy); straight alpha, no gamma,
 // a tRNS chunk applied, as SDL2_image decodes them.
 Texture2D::DecodedImage decodePng(Texture2D::DecodedImage image, const void* data, std::size_t size) {
+    if (decodePlainRgbaPng(image, static_cast<const unsigned char*>(data), size))
+        return image;
     Spng context = openSpng();
     int result = context ? spng_set_png_buffer(context.get(), data, size) : SPNG_EMEM;
     spng_ihdr header{};

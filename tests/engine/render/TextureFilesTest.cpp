@@ -27,11 +27,15 @@ void append(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
+// How the image data is written: libpng's choice of row filters, or none at all (as the
+// game's generator writes its sheets) in one IDAT chunk or in many small ones.
+enum class Rows { Filtered, SubFiltered, Unfiltered, UnfilteredInSmallChunks };
+
 // A PNG of any colour type and depth from raw rows (samples big-endian for 16 bits), with an
 // optional palette and transparency chunk.
 std::string encode(int wide, int high, int colorType, int depth, const std::vector<std::uint8_t>& raw,
                    const std::vector<png_color>& palette = {}, const std::vector<std::uint8_t>& alphas = {},
-                   bool interlaced = false) {
+                   bool interlaced = false, Rows rows_ = Rows::Filtered) {
     std::string bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -40,6 +44,9 @@ std::string encode(int wide, int high, int colorType, int depth, const std::vect
         return {};
     }
     png_set_write_fn(png, &bytes, append, nullptr);
+    if (rows_ != Rows::Filtered)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, rows_ == Rows::SubFiltered ? PNG_FILTER_SUB : PNG_FILTER_NONE);
+    png_set_compression_buffer_size(png, rows_ == Rows::UnfilteredInSmallChunks ? 64 : 1 << 20);
     png_set_IHDR(png, info, wide, high, depth, colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty())
@@ -55,6 +62,10 @@ std::string encode(int wide, int high, int colorType, int depth, const std::vect
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;
+}
+
+std::string encodeRgba(int wide, int high, const std::vector<std::uint8_t>& rgba, Rows rows) {
+    return encode(wide, high, PNG_COLOR_TYPE_RGBA, 8, rgba, {}, {}, false, rows);
 }
 
 // What SDL2_image, the decoder the game used before, makes of the bytes: premultiplied RGBA.
@@ -90,48 +101,78 @@ TEST(TextureFiles, EveryPngKindDecodesAsBefore) {
         indexed.push_back(static_cast<std::uint8_t>(i % 4));
         rgba16.insert(rgba16.end(), {v, 0x80, 0x40, 0xff, 0x10, 0x20, static_cast<std::uint8_t>(255 - v), 0x33});
     }
+    std::vector<std::uint8_t> everyPair;  // x is the colour, y the alpha
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            everyPair.insert(everyPair.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x),
+                                               static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(y)});
     const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
     const struct {
         const char* kind;
         std::string bytes;
         bool opaque;
+        int wide = 5, high = 3;
     } cases[] = {
         {"gray", encode(wide, high, PNG_COLOR_TYPE_GRAY, 8, gray), true},
         {"gray and alpha", encode(wide, high, PNG_COLOR_TYPE_GRAY_ALPHA, 8, grayAlpha), false},
         {"rgb", encode(wide, high, PNG_COLOR_TYPE_RGB, 8, rgb), true},
         {"rgba", encode(wide, high, PNG_COLOR_TYPE_RGBA, 8, rgba), false},
+        {"rgba, every row filtered", encodeRgba(wide, high, rgba, Rows::SubFiltered), false},
         {"rgba interlaced", encode(wide, high, PNG_COLOR_TYPE_RGBA, 8, rgba, {}, {}, true), false},
         {"palette", encode(wide, high, PNG_COLOR_TYPE_PALETTE, 8, indexed, palette), true},
         {"palette with transparency", encode(wide, high, PNG_COLOR_TYPE_PALETTE, 8, indexed, palette, {0, 128}), false},
         {"16-bit rgba", encode(wide, high, PNG_COLOR_TYPE_RGBA, 16, rgba16), false},
+        // The game's own sheets: rows without filters, inflated and premultiplied in one pass.
+        {"rgba unfiltered", encodeRgba(wide, high, rgba, Rows::Unfiltered), false},
+        {"rgba unfiltered in small chunks", encodeRgba(wide, high, rgba, Rows::UnfilteredInSmallChunks), false},
+        {"rgba unfiltered, opaque", encodeRgba(7, 2, std::vector<std::uint8_t>(7 * 2 * 4, 255), Rows::Unfiltered),
+         true, 7, 2},
+        {"rgba unfiltered, every colour at every alpha", encodeRgba(256, 256, everyPair, Rows::Unfiltered), false,
+         256, 256},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.kind;
         const Texture2D::DecodedImage image = Texture2D::decodeImageData(c.kind, c.bytes.data(), c.bytes.size());
         ASSERT_TRUE(image.error.empty()) << c.kind << ": " << image.error;
-        EXPECT_EQ(image.pixelsWide, wide) << c.kind;
-        EXPECT_EQ(image.pixelsHigh, high) << c.kind;
+        EXPECT_EQ(image.pixelsWide, c.wide) << c.kind;
+        EXPECT_EQ(image.pixelsHigh, c.high) << c.kind;
         EXPECT_EQ(image.opaque, c.opaque) << c.kind;
         EXPECT_EQ(image.premultipliedRgba, decodedBySdl(c.bytes)) << c.kind;
     }
 }
 
+// The header of `png` made to say another size, its checksum made to match.
+std::string withSize(std::string png, std::uint32_t wide, std::uint32_t high) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(wide >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(high >> (24 - 8 * i));
+    }
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
+
 TEST(TextureFiles, BrokenAndHugePngsFailWithTheirName) {
     std::vector<std::uint8_t> rgba(4 * 64 * 64, 7);
     const std::string good = encode(64, 64, PNG_COLOR_TYPE_RGBA, 8, rgba);
-    std::string flipped = good;
-    flipped[flipped.size() / 2] ^= 0x55;  // inside the image data: its checksum no longer holds
-    // The header of a 100000 x 100000 picture, which would ask for 40 GB, with a valid checksum.
-    std::string huge = encode(1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4});
-    for (int at : {16, 20})
-        huge.replace(at, 4, std::string("\x00\x01\x86\xa0", 4));
-    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
-    for (int i = 0; i < 4; ++i)
-        huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    const std::string plain = encodeRgba(64, 64, rgba, Rows::Unfiltered);
+    auto flip = [](std::string png) {
+        png[png.size() / 2] ^= 0x55;  // inside the image data: its checksum no longer holds
+        return png;
+    };
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"cut.png", good.substr(0, good.size() / 2)}, {"flipped.png", flipped}, {"huge.png", huge}};
+    } cases[] = {
+        {"cut.png", good.substr(0, good.size() / 2)},
+        {"flipped.png", flip(good)},
+        // A 100000 x 100000 picture, which would ask for 40 GB.
+        {"huge.png", withSize(encode(1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4}), 100000, 100000)},
+        {"plain-cut.png", plain.substr(0, plain.size() / 2)},
+        {"plain-flipped.png", flip(plain)},
+        {"plain-taller.png", withSize(plain, 64, 65)},  // image data for a row less than the header says
+    };
     for (const auto& c : cases) {
         const Texture2D::DecodedImage image = Texture2D::decodeImageData(c.name, c.bytes.data(), c.bytes.size());
         EXPECT_NE(image.error.find(c.name), std::string::npos) << c.name << ": " << image.error;
