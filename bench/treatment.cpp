@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -168,5 +169,50 @@ void BM_TreatmentSceneShown(benchmark::State& state) {
     state.SetLabel(std::string(lit.label()) + (state.range(0) ? ", sheets kept aside" : ", all decoded anew"));
 }
 BENCHMARK(BM_TreatmentSceneShown)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+double processMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// BM_TreatmentSceneShown/0 in its three steps, CPU ms of the whole process per switch:
+// `switch_ms` the switch (the old screen gone, layouts, sheets read, nodes built), `frame_ms`
+// the first frame's logic and drawing (its pictures decoded and uploaded, the draws recorded),
+// `finish_ms` the wait for that frame's pixels (llvmpipe rasterising it).
+void BM_TreatmentSceneShownSteps(benchmark::State& state) {
+    auto [context, renderer] = bench::openGl(state);
+    if (!renderer)
+        return;
+    LitScene lit(renderer.get());
+    engine::Director::getInstance()->setFrameSize(context->getDrawableSize());
+    const std::size_t budget = engine::TextureCache::getInstance().getReuseBudget();
+    engine::TextureCache::getInstance().setReuseBudget(0);
+    double switching = 0, drawing = 0, finishing = 0;
+    for (auto _ : state) {
+        const double start = processMs();
+        GameManager::getInstance()->execute(ExecuteType_Teeth, nullptr);
+        const double built = processMs();
+        frames(1);
+        const double drawn = processMs();
+        bench::finishFrame(*context);
+        const double finished = processMs();
+        switching += built - start;
+        drawing += drawn - built;
+        finishing += finished - drawn;
+        state.PauseTiming();
+        GameManager::getInstance()->execute(ExecuteType_Head, nullptr);
+        frames(1);
+        bench::finishFrame(*context);
+        state.ResumeTiming();
+    }
+    engine::TextureCache::getInstance().setReuseBudget(budget);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["switch_ms"] = switching / n;
+    state.counters["frame_ms"] = drawing / n;
+    state.counters["finish_ms"] = finishing / n;
+    state.SetLabel(std::string(lit.label()) + ", all decoded anew");
+}
+BENCHMARK(BM_TreatmentSceneShownSteps)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,11 +14,46 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
 namespace {
 Director* instance = nullptr;
+
+// Walks a frame as the renderer would take it, drawing nothing: which pictures not decoded yet
+// it shows (what is drawn at zero alpha shows nothing).
+class TextureCollector final : public Renderer {
+public:
+    void beginFrame() override {}
+    void endFrame() override {}
+    void drawQuads(Texture2D* texture, BlendMode, const Quad* quads, std::size_t count) override {
+        if (quads)
+            note(texture, &quads->tl, count * 4);
+    }
+    void drawTriangles(Texture2D* texture, BlendMode, const Vertex* vertices, std::size_t vertexCount,
+                       const std::uint16_t*, std::size_t) override {
+        note(texture, vertices, vertexCount);
+    }
+    void beginStencilMask(float) override {}
+    void endStencilMask(bool) override {}
+    void popStencil() override {}
+
+    std::vector<Texture2D*> textures;
+
+private:
+    void note(Texture2D* texture, const Vertex* vertices, std::size_t count) {
+        if (!texture || texture->isDecoded() || !vertices)
+            return;
+        if (!textures.empty() && textures.back() == texture)
+            return;
+        for (std::size_t i = 0; i < count; ++i)
+            if (vertices[i].color.a != 0) {
+                textures.push_back(texture);
+                return;
+            }
+    }
+};
 }  // namespace
 
 Director* Director::getInstance() {
@@ -121,12 +156,10 @@ void Director::setRenderer(Renderer* renderer) {
     if (renderer != renderer_)
         TextureCache::getInstance().dropReusable();
     renderer_ = renderer;
-    TextureCache::getInstance().setDecodeOnDemand(!renderer_ || !drawEveryFrame_);
 }
 
 void Director::setDrawEveryFrame(bool enabled) {
     drawEveryFrame_ = enabled;
-    TextureCache::getInstance().setDecodeOnDemand(!renderer_ || !drawEveryFrame_);
 }
 
 void Director::mainLoop(float dt) {
@@ -151,6 +184,8 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (!renderer_)
         return;
+    if (runningScene_)
+        decodeNewPictures();
     renderer_->setViewport(frameSize_, viewport_, visibleSize_);
     renderer_->beginFrame();
     if (runningScene_) {
@@ -160,6 +195,19 @@ void Director::drawScene() {
     if (afterDraw_)
         afterDraw_();
     renderer_->endFrame();
+}
+
+void Director::decodeNewPictures() {
+    // Only after new pictures were made (a screen built, a sheet loaded): most frames draw
+    // only what earlier frames decoded.
+    const std::uint64_t made = Texture2D::getDeferredCount();
+    if (made == deferredSeen_)
+        return;
+    deferredSeen_ = made;
+    TextureCollector collector;
+    VisitState root;
+    runningScene_->visit(collector, root);
+    Texture2D::decodeSideBySide(collector.textures);
 }
 
 void Director::reset() {

@@ -86,8 +86,9 @@ public:
     // kept aside for reuse, which hold the old one's names, are dropped.
     void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
-    // Headless runs draw only the frames that are captured. Without a renderer or with this
-    // off, file textures decode their pixels only when a frame (or anything else) needs them.
+    // Headless runs draw only the frames that are captured. File textures decode their pixels
+    // only when a frame (or anything else) needs them: a frame drawn after new pictures were
+    // made first decodes the ones it shows side by side.
     void setDrawEveryFrame(bool enabled);
     bool isDrawEveryFrame() const { return drawEveryFrame_; }
     // Draws the running scene now (with the renderer set).
@@ -107,6 +108,7 @@ public:
 private:
     Director();
     ~Director();
+    void decodeNewPictures();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -132,6 +134,7 @@ private:
     bool drawRequested_ = false;
     bool ending_ = false;
     std::uint64_t totalFrames_ = 0;
+    std::uint64_t deferredSeen_ = 0;  // Texture2D::getDeferredCount when the last frame was drawn
     double gameTime_ = 0;
 };
 

@@ -17,12 +17,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace engine {
 
 namespace {
 float defaultContentScale = 1;
+std::uint64_t deferredCount = 0;  // main thread only, like the textures
 
 // c * a / 255 rounded to the nearest, exact for every pair of bytes, without a division.
 inline std::uint8_t scaleByAlpha(unsigned c, unsigned a) {
@@ -352,6 +354,7 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath) {
         return createWithImageFile(fullPath);  // not a PNG, or a broken one: decoded (or refused) now
     auto* texture = new Texture2D();
     texture->pending_ = true;
+    ++deferredCount;
     texture->pixelsWide_ = static_cast<int>(header.width);
     texture->pixelsHigh_ = static_cast<int>(header.height);
     texture->contentScale_ = defaultContentScale;
@@ -361,9 +364,10 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath) {
     return texture;
 }
 
-void Texture2D::decodeNow() const {
+void Texture2D::decodeNow() const { adoptDecoded(decodeImageFile(path_)); }
+
+void Texture2D::adoptDecoded(DecodedImage image) const {
     pending_ = false;
-    DecodedImage image = decodeImageFile(path_);
     if (!image.error.empty()) {
         log("Texture2D: %s", image.error.c_str());
         return;
@@ -378,6 +382,25 @@ void Texture2D::decodeNow() const {
     opaque_ = image.opaque;
     opaqueBounds_ = Rect();  // measured afresh from the pixels
     opaqueBounds_ = findOpaqueBoundsWithin(Rect({}, getContentSizeInPixels()));
+}
+
+std::uint64_t Texture2D::getDeferredCount() { return deferredCount; }
+
+std::size_t Texture2D::decodeSideBySide(const std::vector<Texture2D*>& textures) {
+    std::vector<const Texture2D*> pending;
+    for (const Texture2D* texture : textures)
+        if (texture && texture->pending_ && std::find(pending.begin(), pending.end(), texture) == pending.end())
+            pending.push_back(texture);
+    // The calling thread decodes the first file while the others run beside it. Each decode
+    // fills its own DecodedImage and touches no texture; future::get hands it over whole.
+    std::vector<std::future<DecodedImage>> others;
+    for (std::size_t i = 1; i < pending.size(); ++i)
+        others.push_back(std::async(std::launch::async, &Texture2D::decodeImageFile, pending[i]->path_));
+    if (!pending.empty())
+        pending[0]->decodeNow();
+    for (std::size_t i = 1; i < pending.size(); ++i)
+        pending[i]->adoptDecoded(others[i - 1].get());
+    return pending.size();
 }
 
 Texture2D::~Texture2D() {

@@ -21,10 +21,18 @@ public:
     // Decodes a PNG or JPEG (any format SDL2_image reads). nullptr + log naming the file.
     static Texture2D* createWithImageFile(const std::string& fullPath);
     // Reads only the size from a PNG's header; the pixels are decoded the first time anything
-    // asks for them (getPixels, getAlphaAt, isOpaque), so a run that never draws the picture
-    // never inflates it. Other formats, or a header that does not read, decode at once (with
-    // the log line of createWithImageFile when that fails). Main thread only, like every texture.
+    // asks for them (getPixels, getAlphaAt, isOpaque) or by decodeSideBySide, so a picture that
+    // is never drawn is never inflated. Other formats, or a header that does not read, decode
+    // at once (with the log line of createWithImageFile when that fails). Main thread only,
+    // like every texture.
     static Texture2D* createWithImageFileDeferred(const std::string& fullPath);
+    // How many deferred textures were made so far in the process: when it changed, a frame
+    // may show pictures not decoded yet (the director then decodes them side by side).
+    static std::uint64_t getDeferredCount();
+    // Decodes the pending pictures among `textures` at once, on worker threads beside the
+    // calling (main) thread, each as its first use would; the textures are filled in on the
+    // calling thread once every decode is whole. Returns how many it decoded.
+    static std::size_t decodeSideBySide(const std::vector<Texture2D*>& textures);
 
     // A decoded file, premultiplied and ready for a texture; `error` says why it is empty.
     struct DecodedImage {
@@ -108,6 +116,8 @@ private:
             decodeNow();
     }
     void decodeNow() const;
+    // Takes the pixels of a decode of this texture's file (or logs why there are none).
+    void adoptDecoded(DecodedImage image) const;
 
     // Filled on first use for a deferred picture (logically const: the picture is the same).
     mutable std::vector<std::uint8_t> pixels_;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <future>
 #include <iterator>
 
 namespace engine {
@@ -67,8 +66,7 @@ Texture2D* TextureCache::makeTexture(const std::string& path) {
     // Stamped before reading, so a file replaced meanwhile is never taken for the one read.
     FileStamp stamp;
     const bool stamped = stampOf(path, stamp);
-    Texture2D* texture =
-        decodeOnDemand_ ? Texture2D::createWithImageFileDeferred(path) : Texture2D::createWithImageFile(path);
+    Texture2D* texture = Texture2D::createWithImageFileDeferred(path);
     if (!texture)
         return nullptr;  // the decoder logged why
     textures_[path] = texture;
@@ -91,49 +89,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 }
 
 std::size_t TextureCache::preloadImages(const std::vector<std::string>& names) {
-    std::vector<std::string> paths;
     std::size_t added = 0;
     for (const std::string& name : names) {
-        if (textures_.count(name))
-            continue;
-        const std::string path = FileUtils::getInstance().fullPathForFilename(name);
-        if (path.empty()) {
-            log("TextureCache: image %s is in no search path", name.c_str());
-            continue;
-        }
-        if (textures_.count(path) || std::find(paths.begin(), paths.end(), path) != paths.end())
-            continue;
-        // Kept aside, or only a header to read: nothing worth a thread.
-        if (decodeOnDemand_ || takeBack(path)) {
-            if (textures_.count(path) || makeTexture(path))
-                ++added;
-            continue;
-        }
-        paths.push_back(path);
-    }
-    // The calling thread decodes the first file while the others run beside it. Each decode
-    // fills its own DecodedImage and touches no engine state; the textures are made here, on
-    // the main thread, once a decode is whole (future::get hands it over).
-    std::vector<FileStamp> stamps(paths.size());
-    std::vector<bool> stamped(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        stamped[i] = stampOf(paths[i], stamps[i]);
-    std::vector<std::future<Texture2D::DecodedImage>> others;
-    for (std::size_t i = 1; i < paths.size(); ++i)
-        others.push_back(std::async(std::launch::async, &Texture2D::decodeImageFile, paths[i]));
-    std::vector<Texture2D::DecodedImage> decoded;
-    if (!paths.empty())
-        decoded.push_back(Texture2D::decodeImageFile(paths[0]));
-    for (std::future<Texture2D::DecodedImage>& other : others)
-        decoded.push_back(other.get());
-
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        if (Texture2D* texture = Texture2D::createWithDecodedImage(std::move(decoded[i]))) {
-            textures_[paths[i]] = texture;
-            if (stamped[i])
-                stamps_[paths[i]] = stamps[i];
+        const std::size_t before = textures_.size();
+        if (addImage(name) && textures_.size() > before)
             ++added;
-        }
     }
     return added;
 }

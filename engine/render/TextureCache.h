@@ -24,12 +24,14 @@ class TextureCache {
 public:
     static TextureCache& getInstance();
 
-    // Cached, or decoded and cached. nullptr + a log line naming the file when it is missing
-    // or cannot be decoded.
+    // Cached, or made and cached. A PNG's texture is made from its header alone and decodes
+    // its pixels when first asked for (Texture2D::createWithImageFileDeferred): the director
+    // decodes the new pictures a frame draws side by side before drawing it, and a picture
+    // nothing draws (a run that draws nothing, a card not shown yet) is not inflated at all.
+    // nullptr + a log line naming the file when it is missing or cannot be read.
     Texture2D* addImage(const std::string& name);
-    // Decodes the files of these names that are not cached yet side by side on worker threads
-    // and caches their textures, as addImage would one by one (same log lines). Returns how
-    // many textures it added.
+    // The textures of these names not cached yet, cached as addImage would one by one (same
+    // log lines). Returns how many textures it added.
     std::size_t preloadImages(const std::vector<std::string>& names);
     // Caches a texture under a key of the caller's choosing (e.g. a rendered label), replacing
     // one under the same key. Returns the texture.
@@ -49,12 +51,6 @@ public:
     // Drops the textures nobody but the cache holds (sprites and frames keep theirs).
     void removeUnusedTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
-
-    // While set, textures of PNG files are made from their header alone and decode their
-    // pixels when first asked for (Texture2D::createWithImageFileDeferred): a run that draws
-    // nothing never inflates them. The director sets it while no frame is drawn every frame.
-    void setDecodeOnDemand(bool enabled) { decodeOnDemand_ = enabled; }
-    bool isDecodeOnDemand() const { return decodeOnDemand_; }
 
     // Pixel bytes (4 per pixel of a decoded texture) kept aside for reuse; 0 keeps none.
     void setReuseBudget(std::size_t bytes);
@@ -94,7 +90,6 @@ private:
     std::list<Kept> kept_;                               // oldest first
     std::size_t keptBytes_ = 0;
     std::size_t reuseBudget_ = std::size_t(32) << 20;
-    bool decodeOnDemand_ = false;
 };
 
 }  // namespace engine

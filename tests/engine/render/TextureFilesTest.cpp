@@ -227,23 +227,30 @@ TEST_F(TextureFileCache, DeferredPicturesDecodeWhenFirstAskedFor) {
     EXPECT_EQ(Texture2D::createWithImageFileDeferred(dir / "text.png"), nullptr);
 }
 
-TEST_F(TextureFileCache, TheDirectorDecodesOnDemandOnlyWhileNothingIsDrawnEveryFrame) {
+TEST_F(TextureFileCache, PicturesDecodeForTheFirstFrameThatShowsThem) {
     Director* director = Director::getInstance();
     TextureCache& cache = TextureCache::getInstance();
-    EXPECT_FALSE(cache.isDecodeOnDemand());  // the fixture draws every frame
+    auto place = [&](const std::string& file, Vec2 at) {
+        Texture2D* texture = cache.addImage(write(file, 8, 8, 255));
+        EXPECT_NE(texture, nullptr) << file;
+        EXPECT_FALSE(texture && texture->isDecoded()) << file;
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(at);
+        scene->addChild(sprite);
+        return sprite;
+    };
+    // A run that draws nothing decodes nothing.
     director->setDrawEveryFrame(false);
-    EXPECT_TRUE(cache.isDecodeOnDemand());
-    const std::string path = write("shown.png", 8, 8, 255);
-    Texture2D* texture = cache.addImage(path);
-    ASSERT_NE(texture, nullptr);
-    EXPECT_FALSE(texture->isDecoded());
+    Sprite* shown = place("shown.png", {320, 480});
+    Sprite* hidden = place("hidden.png", {200, 200});
+    hidden->setVisible(false);
+    Sprite* clear = place("clear.png", {440, 200});
+    clear->setOpacity(0);
+    frame();
+    EXPECT_FALSE(shown->getTexture()->isDecoded());
 
-    // A frame that draws it (a capture, say) decodes and uploads it, and shows its pixels.
-    Sprite* sprite = Sprite::createWithTexture(texture);
-    sprite->setPosition({320, 480});
-    scene->addChild(sprite);
+    // The first frame drawn decodes (and uploads) what it shows, and only that.
     director->setDrawEveryFrame(true);
-    EXPECT_FALSE(cache.isDecodeOnDemand());
     // A picture whose file broke after its header was read draws nothing, not a white box.
     const std::string cut = write("cut-late.png", 64, 64, 255);
     Retained<Texture2D> broken = Texture2D::createWithImageFileDeferred(cut);
@@ -254,9 +261,15 @@ TEST_F(TextureFileCache, TheDirectorDecodesOnDemandOnlyWhileNothingIsDrawnEveryF
     scene->addChild(hole);
     frame();
     EXPECT_TRUE(render_test::colorNear(at(322, 482), Color3B::RED));
+    EXPECT_NE(shown->getTexture()->getGpuName(), 0u);
     EXPECT_EQ(at(100, 100), at(20, 20)) << "the broken picture drew something";
-    director->setRenderer(nullptr);
-    EXPECT_TRUE(cache.isDecodeOnDemand());
+    EXPECT_FALSE(hidden->getTexture()->isDecoded());
+    EXPECT_FALSE(clear->getTexture()->isDecoded());
+
+    // Shown later, a picture decodes then.
+    hidden->setVisible(true);
+    frame();
+    EXPECT_TRUE(render_test::colorNear(at(202, 202), Color3B::RED));
 }
 
 TEST_F(TextureFileCache, RemovedTexturesComeBackOnlyForTheSameFile) {
