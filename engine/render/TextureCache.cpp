@@ -6,6 +6,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <iterator>
 
@@ -29,6 +33,20 @@ std::size_t pixelBytes(const Texture2D& texture) {
 }
 
 }  // namespace
+
+TextureCache::TextureCache() {
+#if defined(__GLIBC__)
+    // Every screen decodes and uploads megabytes of pictures and frees them at the next switch
+    // (the CPU copy once uploaded, the GL texture with the screen). glibc serves blocks that
+    // big with mmap and gives them back to the kernel when freed, and trims its heaps the
+    // same way, so every switch faulted each page of the next screen's pictures in anew: a
+    // third of the treatment scene's cold show on a loaded machine. Blocks up to 16 MB (any
+    // sheet) come from the heap instead, and each heap keeps up to 16 MB free for the next.
+    constexpr int kPictureBlock = 16 << 20;
+    mallopt(M_MMAP_THRESHOLD, kPictureBlock);
+    mallopt(M_TRIM_THRESHOLD, kPictureBlock);
+#endif
+}
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache* instance = new TextureCache();  // lives for the whole process

@@ -76,7 +76,7 @@ private:
         std::size_t bytes = 0;
     };
 
-    TextureCache() = default;
+    TextureCache();
     std::string keyFor(const std::string& name) const;
     Texture2D* makeTexture(const std::string& path);
     // The texture kept aside for this file while the file is unchanged, moved back in.
