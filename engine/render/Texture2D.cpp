@@ -7,6 +7,11 @@
 #include <SDL2/SDL_image.h>
 #include <libdeflate.h>
 #include <spng.h>
+#include <sys/stat.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +24,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace engine {
 
@@ -246,10 +252,28 @@ Texture2D::DecodedImage decodePng(Texture2D::DecodedImage image, const void* dat
     return image;
 }
 
+// The cores this process may run on (its affinity), at least 1.
+unsigned usableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
         return false;
+    // In one read of the size the file has now (the loop below takes whatever follows, should
+    // it have grown since).
+    struct stat status {};
+    if (::fstat(fileno(file.get()), &status) == 0 && status.st_size > 0) {
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    }
     unsigned char chunk[1 << 16];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
         bytes.insert(bytes.end(), chunk, chunk + got);
@@ -391,6 +415,12 @@ std::size_t Texture2D::decodeSideBySide(const std::vector<Texture2D*>& textures)
     for (const Texture2D* texture : textures)
         if (texture && texture->pending_ && std::find(pending.begin(), pending.end(), texture) == pending.end())
             pending.push_back(texture);
+    // With one core to run on, threads would only take turns: one after the other here.
+    if (usableCores() < 2) {
+        for (const Texture2D* texture : pending)
+            texture->decodeNow();
+        return pending.size();
+    }
     // The calling thread decodes the first file while the others run beside it. Each decode
     // fills its own DecodedImage and touches no texture; future::get hands it over whole.
     std::vector<std::future<DecodedImage>> others;
