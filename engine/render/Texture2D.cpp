@@ -52,7 +52,8 @@ bool premultiplyPixels(const std::uint8_t* from, std::uint8_t* to, std::size_t c
     const __m128i half = _mm_set1_epi16(128);
     const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    __m128i seen = _mm_set1_epi8(-1);
+    const __m128i ones = _mm_set1_epi8(-1);
+    __m128i seen = ones;
     auto scale = [&](__m128i wide) {
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xff), 0xff);
         alpha = _mm_or_si128(_mm_and_si128(alpha, colourLanes), alphaLanes);
@@ -62,6 +63,16 @@ bool premultiplyPixels(const std::uint8_t* from, std::uint8_t* to, std::size_t c
     for (; i + 4 <= count; i += 4) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
         seen = _mm_and_si128(seen, pixels);
+        // Most of a sheet is wholly opaque or wholly clear, which premultiplying keeps or zeroes.
+        const int alphaBits = 0x8888;
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, ones)) & alphaBits) == alphaBits) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), pixels);
+            continue;
+        }
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, zero)) & alphaBits) == alphaBits) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), zero);
+            continue;
+        }
         const __m128i low = scale(_mm_unpacklo_epi8(pixels, zero));
         const __m128i high = scale(_mm_unpackhi_epi8(pixels, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), _mm_packus_epi16(low, high));
