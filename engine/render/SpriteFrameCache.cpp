@@ -159,25 +159,15 @@ bool SpriteFrameCache::addSheet(const SheetSource& sheet) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
-    // Every new sheet is read once; their images are decoded side by side before the frames go in.
-    std::vector<std::unique_ptr<SheetSource>> sheets;
-    std::vector<std::string> images;
+    // Every new sheet is read once. Their images are made from their headers: the first frame
+    // that shows them decodes them side by side (Director), the others wait until shown.
     bool all = true;
     for (const std::string& plist : plists) {
         if (isLoaded(plist))
             continue;
         std::unique_ptr<SheetSource> sheet = readSheet(plist);
-        if (!sheet) {
-            all = false;
-            continue;
-        }
-        images.push_back(sheet->imagePath);
-        sheets.push_back(std::move(sheet));
+        all = sheet && addSheet(*sheet) && all;
     }
-    if (images.size() > 1)
-        TextureCache::getInstance().preloadImages(images);
-    for (const std::unique_ptr<SheetSource>& sheet : sheets)
-        all = addSheet(*sheet) && all;
     return all;
 }
 

@@ -21,8 +21,8 @@ public:
     // log when the file, its XML or its image is missing or unreadable; a malformed frame is
     // skipped with a log line.
     bool addSpriteFramesWithFile(const std::string& plist);
-    // The same for several sheets, whose images are decoded side by side first. Returns
-    // whether every sheet loaded.
+    // The same for several sheets (their images are decoded side by side by the first frame
+    // that shows them). Returns whether every sheet loaded.
     bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     // Adds (or replaces) one frame under a name, belonging to no sheet.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);

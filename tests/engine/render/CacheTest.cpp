@@ -127,8 +127,8 @@ TEST_F(Caches, SheetFramesLoadAndRemoveByFile) {
 }
 
 TEST_F(Caches, SheetsLoadedTogetherMatchSheetsLoadedAlone) {
-    // Several sheets at once decode their images side by side; the frames and pixels must be
-    // the same as one by one, and a bad sheet among them still fails alone.
+    // Several sheets at once: the frames and pixels must be the same as one by one, and a bad
+    // sheet among them still fails alone.
     render_test::writePng(dir / "sheets/other.png", 64, 32, [](int, int) { return solid(Color3B::BLUE); });
     writeSheet("sheets/other.plist", "other.png");
     writeSheet("sheets/lost.plist", "nothere.png");
