@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace engine {
 
@@ -174,6 +176,15 @@ bool writePicture(const std::vector<std::uint8_t>& rgba, int wide, int high, con
 
 }  // namespace
 
+namespace {
+// Which renderer drew last on each context: a kept picture is only this renderer's own while
+// nobody else drew on its context since.
+std::unordered_map<void*, const GlesRenderer*>& lastDrawers() {
+    static std::unordered_map<void*, const GlesRenderer*> drawers;
+    return drawers;
+}
+}  // namespace
+
 struct GlesRenderer::Gl {
     GLuint program = 0, plainProgram = 0, alphaTestProgram = 0;
     GLint projection = -1, plainProjection = -1, alphaTestProjection = -1, alphaThreshold = -1;
@@ -188,6 +199,9 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create() {
     std::unique_ptr<GlesRenderer> renderer(new GlesRenderer());
     if (!renderer->init())
         return nullptr;
+    // SDL's offscreen driver draws into an EGL pbuffer, whose swap leaves the pixels as they are.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    renderer->setFramebufferKept(driver && std::strcmp(driver, "offscreen") == 0);
     return renderer;
 }
 
@@ -230,6 +244,8 @@ bool GlesRenderer::init() {
 }
 
 GlesRenderer::~GlesRenderer() {
+    for (auto it = lastDrawers().begin(); it != lastDrawers().end();)
+        it = it->second == this ? lastDrawers().erase(it) : std::next(it);
     if (!gl_)
         return;
     glDeleteProgram(gl_->program);
@@ -257,6 +273,16 @@ void GlesRenderer::setViewport(const Size& framePixels, const Rect& area, const 
         visible_ = visibleSize;
 }
 
+void GlesRenderer::setFramebufferKept(bool kept) {
+    framebufferKept_ = kept;
+    previousValid_ = false;
+}
+
+void GlesRenderer::setRedrawChangesOnly(bool on) {
+    redrawChanges_ = on;
+    previousValid_ = false;
+}
+
 void GlesRenderer::beginFrame() {
     inFrame_ = true;
     drawCalls_ = quads_ = 0;
@@ -265,15 +291,30 @@ void GlesRenderer::beginFrame() {
     batchTexture_ = nullptr;
     stencil_.clear();
     writingMask_ = false;
-    if (recording_) {
-        recording_->clear();
-        recording_->framePixels = {float(frameWide_), float(frameHigh_)};
-        recording_->area = Rect(float(areaX_), float(areaY_), float(areaWide_), float(areaHigh_));
-        recording_->visibleSize = visible_;
-        recording_->clearColor = clearColor_;
-        recording_->barColor = barColor_;
+    deferring_ = framebufferKept_ && redrawChanges_ && drawLess_;
+    replaying_ = false;
+    into_ = deferring_ ? &frame_ : recording_;
+    if (deferring_) {
+        footprints_.clear();
+        maskIdentity_.clear();
     }
+    if (into_) {
+        into_->clear();
+        into_->framePixels = {float(frameWide_), float(frameHigh_)};
+        into_->area = Rect(float(areaX_), float(areaY_), float(areaWide_), float(areaHigh_));
+        into_->visibleSize = visible_;
+        into_->clearColor = clearColor_;
+        into_->barColor = barColor_;
+    }
+    if (deferring_)
+        return;  // the GL is touched when the frame ends
+    prepareGl();
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
 
+// Bars, viewport, scissor, programs and buffers for drawing; the game's area is not cleared.
+void GlesRenderer::prepareGl() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -290,9 +331,7 @@ void GlesRenderer::beginFrame() {
     } else {
         glViewport(0, 0, frameWide_, frameHigh_);
     }
-    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     // The stencil is cleared by the first mask that needs it; depth is never used.
-    glClear(GL_COLOR_BUFFER_BIT);
     glStencilMask(0);
 
     const float sx = 2.0f / visible_.width, sy = 2.0f / visible_.height;
@@ -316,16 +355,159 @@ void GlesRenderer::beginFrame() {
 }
 
 void GlesRenderer::endFrame() {
-    flush();
-    if (!stencil_.empty()) {
-        log("GlesRenderer: frame ended inside %zu clipping masks", stencil_.size());
-        stencil_.clear();
-        glDisable(GL_STENCIL_TEST);
+    if (!inFrame_)
+        return;
+    if (deferring_) {
+        if (!stencil_.empty())
+            log("GlesRenderer: frame ended inside %zu clipping masks", stencil_.size());
+        drawDeferredFrame();
+    } else {
+        flush();
+        if (!stencil_.empty()) {
+            log("GlesRenderer: frame ended inside %zu clipping masks", stencil_.size());
+            stencil_.clear();
+            glDisable(GL_STENCIL_TEST);
+        }
+        lastRedrawnShare_ = 1;
+        lastRedrawRects_ = 1;
+        previousValid_ = false;
     }
     inFrame_ = false;
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     finishCaptures();
+}
+
+PixelRect GlesRenderer::areaPixels() const {
+    if (areaWide_ > 0)
+        return {areaX_, areaY_, areaX_ + areaWide_, areaY_ + areaHigh_};
+    return {0, 0, frameWide_, frameHigh_};
+}
+
+// The pixels a step can touch: its vertices' bounds in the framebuffer, a pixel wider on every
+// side (linear sampling and rounding reach no further).
+void GlesRenderer::noteFootprint(const FrameRecording::Step& step) {
+    StepFootprint footprint;
+    const std::uint64_t around = maskIdentity_.empty() ? 0 : maskIdentity_.back();
+    FrameHash hash(around);
+    hash.add(static_cast<std::uint64_t>(step.kind) | (std::uint64_t(step.inverted) << 8) |
+             (std::uint64_t(writingMask_) << 9));
+    std::uint32_t threshold = 0;
+    std::memcpy(&threshold, &step.alphaThreshold, sizeof threshold);
+    hash.add(threshold);
+    if (step.kind == FrameRecording::Kind::Geometry) {
+        Texture2D* texture = step.texture;
+        hash.add(texture ? texture->getSerial() : 0)
+            .add((texture && texture->isAntiAlias() ? 1u : 0u) | (static_cast<std::uint64_t>(step.blend) << 4) |
+                 (std::uint64_t(step.quads) << 8));
+        const Vertex* vertices = &frame_.vertices[step.firstVertex];
+        hash.add(vertices, step.vertexCount * sizeof(Vertex));
+        if (!step.quads)
+            hash.add(&frame_.indices[step.firstIndex], step.indexCount * sizeof(std::uint16_t));
+        float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+        for (std::size_t i = 1; i < step.vertexCount; ++i) {
+            minX = std::min(minX, vertices[i].x);
+            maxX = std::max(maxX, vertices[i].x);
+            minY = std::min(minY, vertices[i].y);
+            maxY = std::max(maxY, vertices[i].y);
+        }
+        const PixelRect area = areaPixels();
+        const float sx = float(area.x1 - area.x0) / visible_.width, sy = float(area.y1 - area.y0) / visible_.height;
+        const auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+        footprint.box = PixelRect{clampInt(std::floor(area.x0 + minX * sx)) - 1,
+                                  clampInt(std::floor(area.y0 + minY * sy)) - 1,
+                                  clampInt(std::ceil(area.x0 + maxX * sx)) + 1,
+                                  clampInt(std::ceil(area.y0 + maxY * sy)) + 1}
+                            .intersect(area);
+    }
+    footprint.identity = hash.value();
+    // What a mask is made of decides what the submissions inside it show.
+    if (step.kind == FrameRecording::Kind::BeginMask) {
+        maskIdentity_.push_back(footprint.identity);
+    } else if (step.kind == FrameRecording::Kind::PopMask) {
+        if (!maskIdentity_.empty())
+            maskIdentity_.pop_back();
+    } else if (!maskIdentity_.empty() && (writingMask_ || step.kind == FrameRecording::Kind::EndMask)) {
+        maskIdentity_.back() = FrameHash(maskIdentity_.back()).add(footprint.identity).value();
+    }
+    footprints_.push_back(footprint);
+}
+
+void GlesRenderer::drawDeferredFrame() {
+    FrameKey key{frameWide_, frameHigh_, areaX_, areaY_, areaWide_, areaHigh_, visible_.width, visible_.height,
+                 clearColor_, barColor_};
+    void* context = SDL_GL_GetCurrentContext();
+    auto& drawers = lastDrawers();
+    const auto drawer = drawers.find(context);
+    const bool kept = previousValid_ && key == previousKey_ && context == context_ && drawer != drawers.end() &&
+                      drawer->second == this;
+    const PixelRect area = areaPixels();
+    std::vector<PixelRect> rects =
+        kept ? FrameDamage::between(previousFootprints_, footprints_, area) : std::vector<PixelRect>{area};
+
+    // Replays run the GL half of every call with the state they set up again from the start.
+    stencil_.clear();
+    writingMask_ = false;
+    replaying_ = true;
+    if (!rects.empty()) {
+        prepareGl();  // whole bars each frame are cheap beside the game's pixels, and always right
+        glEnable(GL_SCISSOR_TEST);
+        long long drawn = 0;
+        for (const PixelRect& rect : rects) {
+            replayInside(rect);
+            drawn += rect.area();
+        }
+        lastRedrawnShare_ = area.area() > 0 ? double(drawn) / double(area.area()) : 0;
+    } else {
+        lastRedrawnShare_ = 0;
+    }
+    lastRedrawRects_ = rects.size();
+    replaying_ = false;
+    deferring_ = false;
+
+    if (recording_) {
+        *recording_ = frame_;
+    }
+    previousFootprints_.swap(footprints_);
+    previousKey_ = key;
+    previousValid_ = true;
+    context_ = context;
+    drawers[context] = this;
+}
+
+void GlesRenderer::replayInside(const PixelRect& rect) {
+    glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (std::size_t i = 0; i < frame_.steps.size(); ++i) {
+        const FrameRecording::Step& step = frame_.steps[i];
+        switch (step.kind) {
+        case FrameRecording::Kind::Geometry:
+            if (footprints_[i].box.intersects(rect)) {
+                batchGeometry(step.texture, step.blend, step.alphaThreshold, &frame_.vertices[step.firstVertex],
+                              step.vertexCount, &frame_.indices[step.firstIndex], step.indexCount);
+                if (step.quads)
+                    quads_ += step.vertexCount / 4;
+            }
+            break;
+        case FrameRecording::Kind::BeginMask:
+            beginStencilMask(step.alphaThreshold >= 0 ? step.alphaThreshold : 1);
+            break;
+        case FrameRecording::Kind::EndMask:
+            endStencilMask(step.inverted);
+            break;
+        case FrameRecording::Kind::PopMask:
+            popStencil();
+            break;
+        }
+    }
+    flush();
+    if (!stencil_.empty() || writingMask_) {
+        stencil_.clear();
+        writingMask_ = false;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
+    }
 }
 
 void GlesRenderer::bindTexture(Texture2D* texture) {
@@ -501,6 +683,13 @@ void GlesRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* qu
 
 void GlesRenderer::appendQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count,
                                float threshold) {
+    if (recordsOnly()) {
+        for (std::size_t start = 0; start < count; start += kMaxVertices / 4) {
+            const std::size_t taken = std::min(count - start, kMaxVertices / 4);
+            recordGeometry(texture, blend, threshold, &quads[start].tl, taken * 4, nullptr, taken * 6);
+        }
+        return;
+    }
     while (count > 0) {
         const std::size_t chunk = std::min(count, kMaxVertices / 4);
         if (!reserve(texture, blend, chunk * 4, threshold))
@@ -510,7 +699,7 @@ void GlesRenderer::appendQuads(Texture2D* texture, BlendMode blend, const Quad* 
         auto base = static_cast<std::uint16_t>(vertices_.size());
         const auto* first = reinterpret_cast<const Vertex*>(quads);
         noteTint(first, taken * 4);
-        if (recording_)
+        if (into_ && !replaying_)
             recordGeometry(texture, blend, threshold, first, taken * 4, nullptr, taken * 6);
         vertices_.insert(vertices_.end(), first, first + taken * 4);
         for (std::size_t i = 0; i < taken; ++i, base = static_cast<std::uint16_t>(base + 4)) {
@@ -543,12 +732,21 @@ void GlesRenderer::drawTriangles(Texture2D* texture, BlendMode blend, const Vert
     if (showsNothing(blend, vertices, vertexCount))
         return;
     blend = effectiveBlend(texture, blend, vertices, vertexCount);
+    if (!inFrame_)
+        return;
+    if (into_ && !replaying_)
+        recordGeometry(texture, blend, threshold, vertices, vertexCount, indices, indexCount);
+    if (!recordsOnly())
+        batchGeometry(texture, blend, threshold, vertices, vertexCount, indices, indexCount);
+}
+
+// Into the batch: indices count from the first of these vertices.
+void GlesRenderer::batchGeometry(Texture2D* texture, BlendMode blend, float threshold, const Vertex* vertices,
+                                 std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount) {
     if (!reserve(texture, blend, vertexCount, threshold))
         return;
     const auto base = static_cast<std::uint16_t>(vertices_.size());
     noteTint(vertices, vertexCount);
-    if (recording_)
-        recordGeometry(texture, blend, threshold, vertices, vertexCount, indices, indexCount);
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i)
         indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
@@ -577,15 +775,22 @@ void GlesRenderer::beginStencilMask(float alphaThreshold) {
     if (!inFrame_)
         return;
     flush();
-    if (stencil_.size() >= static_cast<std::size_t>(kStencilBits))
+    if (stencil_.size() >= static_cast<std::size_t>(kStencilBits) && !replaying_)
         log("GlesRenderer: clipping nested deeper than %d; the inner masks are ignored", kStencilBits);
     stencil_.push_back({});
+    if (into_ && !replaying_) {
+        record(FrameRecording::Kind::BeginMask);
+        into_->steps.back().alphaThreshold = alphaThreshold < 1 ? alphaThreshold : -1;
+        if (deferring_)
+            noteFootprint(into_->steps.back());
+    }
     writingMask_ = true;
     maskThreshold_ = alphaThreshold;
-    if (recording_) {
-        record(FrameRecording::Kind::BeginMask);
-        recording_->steps.back().alphaThreshold = alphaThreshold < 1 ? alphaThreshold : -1;
-    }
+    if (!recordsOnly())
+        glBeginStencilMask(alphaThreshold);
+}
+
+void GlesRenderer::glBeginStencilMask(float /*alphaThreshold*/) {
     const std::size_t layer = stencil_.size() - 1;
     if (layer >= static_cast<std::size_t>(kStencilBits)) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);  // the mask is dropped, not drawn as a picture
@@ -616,10 +821,18 @@ void GlesRenderer::endStencilMask(bool inverted) {
         return;
     }
     flush();
-    writingMask_ = false;
     stencil_.back().inverted = inverted;
-    if (recording_)
+    if (into_ && !replaying_) {
         record(FrameRecording::Kind::EndMask, inverted);
+        if (deferring_)
+            noteFootprint(into_->steps.back());
+    }
+    writingMask_ = false;
+    if (!recordsOnly())
+        glEndStencilMask(inverted);
+}
+
+void GlesRenderer::glEndStencilMask(bool /*inverted*/) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     applyStencilTest();
 }
@@ -630,21 +843,28 @@ void GlesRenderer::popStencil() {
         return;
     }
     flush();
-    if (writingMask_) {
-        writingMask_ = false;
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
+    const bool wasWriting = writingMask_;
+    writingMask_ = false;
     stencil_.pop_back();
-    applyStencilTest();
-    if (recording_)
+    if (into_ && !replaying_) {
         record(FrameRecording::Kind::PopMask);
+        if (deferring_)
+            noteFootprint(into_->steps.back());
+    }
+    if (!recordsOnly()) {
+        if (wasWriting)
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPopStencil();
+    }
 }
+
+void GlesRenderer::glPopStencil() { applyStencilTest(); }
 
 void GlesRenderer::record(FrameRecording::Kind kind, bool inverted) {
     FrameRecording::Step step;
     step.kind = kind;
     step.inverted = inverted;
-    recording_->steps.push_back(step);
+    into_->steps.push_back(step);
 }
 
 // Quads (indices nullptr) get the renderer's own two triangles each.
@@ -655,19 +875,21 @@ void GlesRenderer::recordGeometry(Texture2D* texture, BlendMode blend, float thr
     step.blend = blend;
     step.alphaThreshold = threshold;
     step.quads = indices == nullptr;
-    step.firstVertex = recording_->vertices.size();
+    step.firstVertex = into_->vertices.size();
     step.vertexCount = vertexCount;
-    step.firstIndex = recording_->indices.size();
+    step.firstIndex = into_->indices.size();
     step.indexCount = indexCount;
-    recording_->vertices.insert(recording_->vertices.end(), vertices, vertices + vertexCount);
+    into_->vertices.insert(into_->vertices.end(), vertices, vertices + vertexCount);
     if (indices) {
-        recording_->indices.insert(recording_->indices.end(), indices, indices + indexCount);
+        into_->indices.insert(into_->indices.end(), indices, indices + indexCount);
     } else {
         for (std::size_t base = 0; base < vertexCount; base += 4)
             for (std::size_t corner : {0, 1, 2, 2, 1, 3})
-                recording_->indices.push_back(static_cast<std::uint16_t>(base + corner));
+                into_->indices.push_back(static_cast<std::uint16_t>(base + corner));
     }
-    recording_->steps.push_back(step);
+    into_->steps.push_back(step);
+    if (deferring_)
+        noteFootprint(into_->steps.back());
 }
 
 std::vector<std::uint8_t> GlesRenderer::readPixels() const {

@@ -1,0 +1,186 @@
+#include "engine/render/gles2/FrameDamage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+PixelRect PixelRect::unite(const PixelRect& other) const {
+    if (isEmpty())
+        return other;
+    if (other.isEmpty())
+        return *this;
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+}
+
+PixelRect PixelRect::intersect(const PixelRect& other) const {
+    PixelRect r{std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+    return r.isEmpty() ? PixelRect{} : r;
+}
+
+namespace {
+
+// Boxes this close are drawn as one: a pass per rectangle costs a clear and a walk of the frame.
+constexpr int kNear = 8;
+
+bool near(const PixelRect& a, const PixelRect& b) {
+    return a.x0 < b.x1 + kNear && b.x0 < a.x1 + kNear && a.y0 < b.y1 + kNear && b.y0 < a.y1 + kNear;
+}
+
+// Merges near boxes until none are near; a merged box can reach others, so it repeats.
+void mergeNear(std::vector<PixelRect>& boxes) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size();) {
+                if (near(boxes[i], boxes[j])) {
+                    boxes[i] = boxes[i].unite(boxes[j]);
+                    boxes[j] = boxes.back();
+                    boxes.pop_back();
+                    merged = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+}
+
+}  // namespace
+
+std::vector<PixelRect> FrameDamage::merge(std::vector<PixelRect> boxes, const PixelRect& frame, std::size_t maxRects) {
+    std::vector<PixelRect> kept;
+    kept.reserve(boxes.size());
+    for (const PixelRect& box : boxes) {
+        const PixelRect clipped = box.intersect(frame);
+        if (!clipped.isEmpty())
+            kept.push_back(clipped);
+    }
+    if (kept.empty())
+        return kept;
+    if (maxRects == 0)
+        maxRects = 1;
+    // Many scattered boxes (a shower of particles): pair neighbours in reading order first, so
+    // the closest-pair search below stays small.
+    while (kept.size() > 32) {
+        std::sort(kept.begin(), kept.end(),
+                  [](const PixelRect& a, const PixelRect& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+        std::vector<PixelRect> paired;
+        for (std::size_t i = 0; i < kept.size(); i += 2)
+            paired.push_back(i + 1 < kept.size() ? kept[i].unite(kept[i + 1]) : kept[i]);
+        kept.swap(paired);
+    }
+    mergeNear(kept);
+    while (kept.size() > maxRects) {
+        std::size_t bestI = 0, bestJ = 1;
+        long long bestGrowth = std::numeric_limits<long long>::max();
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (std::size_t j = i + 1; j < kept.size(); ++j) {
+                const long long growth = kept[i].unite(kept[j]).area() - kept[i].area() - kept[j].area();
+                if (growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        kept[bestI] = kept[bestI].unite(kept[bestJ]);
+        kept[bestJ] = kept.back();
+        kept.pop_back();
+        mergeNear(kept);
+    }
+    long long total = 0;
+    for (const PixelRect& r : kept)
+        total += r.area();
+    if (total * 4 > frame.area() * 3)
+        return {frame};
+    return kept;
+}
+
+std::vector<PixelRect> FrameDamage::between(const std::vector<StepFootprint>& before,
+                                            const std::vector<StepFootprint>& now, const PixelRect& frame,
+                                            std::size_t maxRects) {
+    const std::size_t n = before.size(), m = now.size();
+    std::size_t prefix = 0;
+    while (prefix < n && prefix < m && before[prefix].identity == now[prefix].identity)
+        ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix &&
+           before[n - 1 - suffix].identity == now[m - 1 - suffix].identity)
+        ++suffix;
+    const std::size_t a = n - prefix - suffix, b = m - prefix - suffix;
+
+    std::vector<bool> matchedBefore(a, false), matchedNow(b, false);
+    constexpr std::size_t kMaxCells = std::size_t(1) << 20;
+    if (a > 0 && b > 0 && a < 65535 && b < 65535 && (a + 1) * (b + 1) <= kMaxCells) {
+        // Longest common subsequence of the middles; lengths fit 16 bits by the bounds above.
+        const std::size_t w = b + 1;
+        std::vector<std::uint16_t> table((a + 1) * w, 0);
+        for (std::size_t i = a; i-- > 0;)
+            for (std::size_t j = b; j-- > 0;)
+                table[i * w + j] = before[prefix + i].identity == now[prefix + j].identity
+                                       ? static_cast<std::uint16_t>(table[(i + 1) * w + j + 1] + 1)
+                                       : std::max(table[(i + 1) * w + j], table[i * w + j + 1]);
+        std::size_t i = 0, j = 0;
+        while (i < a && j < b) {
+            if (before[prefix + i].identity == now[prefix + j].identity) {
+                matchedBefore[i++] = true;
+                matchedNow[j++] = true;
+            } else if (table[(i + 1) * w + j] >= table[i * w + j + 1]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    std::vector<PixelRect> boxes;
+    for (std::size_t i = 0; i < a; ++i)
+        if (!matchedBefore[i] && !before[prefix + i].box.isEmpty())
+            boxes.push_back(before[prefix + i].box);
+    for (std::size_t j = 0; j < b; ++j)
+        if (!matchedNow[j] && !now[prefix + j].box.isEmpty())
+            boxes.push_back(now[prefix + j].box);
+    return merge(std::move(boxes), frame, maxRects);
+}
+
+namespace {
+constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
+    h ^= word;
+    h *= kMultiplier;
+    return h ^ (h >> 32);
+}
+}  // namespace
+
+FrameHash& FrameHash::add(const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (bytes >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        state_ = mix(state_, word);
+        p += 8;
+        bytes -= 8;
+    }
+    if (bytes > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, bytes);
+        state_ = mix(state_, word ^ (std::uint64_t(bytes) << 56));
+    }
+    return *this;
+}
+
+FrameHash& FrameHash::add(std::uint64_t value) {
+    state_ = mix(state_, value);
+    return *this;
+}
+
+std::uint64_t FrameHash::value() const {
+    std::uint64_t h = state_;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace engine
