@@ -47,6 +47,33 @@ void mergeNear(std::vector<PixelRect>& boxes) {
     }
 }
 
+// Calls `matched(i, j)` for a longest common subsequence of two lists of `a` and `b` items
+// under `same`, in order. Lists too long for the table match nothing (everything counts as
+// changed, which is never wrong).
+template <typename Same, typename Matched>
+void matchInOrder(std::size_t a, std::size_t b, Same same, Matched matched) {
+    constexpr std::size_t kMaxCells = std::size_t(1) << 20;
+    if (a == 0 || b == 0 || a >= 65535 || b >= 65535 || (a + 1) * (b + 1) > kMaxCells)
+        return;
+    // Lengths fit 16 bits by the bounds above.
+    const std::size_t w = b + 1;
+    std::vector<std::uint16_t> table((a + 1) * w, 0);
+    for (std::size_t i = a; i-- > 0;)
+        for (std::size_t j = b; j-- > 0;)
+            table[i * w + j] = same(i, j) ? static_cast<std::uint16_t>(table[(i + 1) * w + j + 1] + 1)
+                                          : std::max(table[(i + 1) * w + j], table[i * w + j + 1]);
+    std::size_t i = 0, j = 0;
+    while (i < a && j < b) {
+        if (same(i, j)) {
+            matched(i++, j++);
+        } else if (table[(i + 1) * w + j] >= table[i * w + j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<PixelRect> FrameDamage::merge(std::vector<PixelRect> boxes, const PixelRect& frame, std::size_t maxRects) {
@@ -111,29 +138,36 @@ std::vector<PixelRect> FrameDamage::between(const std::vector<StepFootprint>& be
     const std::size_t a = n - prefix - suffix, b = m - prefix - suffix;
 
     std::vector<bool> matchedBefore(a, false), matchedNow(b, false);
-    constexpr std::size_t kMaxCells = std::size_t(1) << 20;
-    if (a > 0 && b > 0 && a < 65535 && b < 65535 && (a + 1) * (b + 1) <= kMaxCells) {
-        // Longest common subsequence of the middles; lengths fit 16 bits by the bounds above.
-        const std::size_t w = b + 1;
-        std::vector<std::uint16_t> table((a + 1) * w, 0);
-        for (std::size_t i = a; i-- > 0;)
-            for (std::size_t j = b; j-- > 0;)
-                table[i * w + j] = before[prefix + i].identity == now[prefix + j].identity
-                                       ? static_cast<std::uint16_t>(table[(i + 1) * w + j + 1] + 1)
-                                       : std::max(table[(i + 1) * w + j], table[i * w + j + 1]);
-        std::size_t i = 0, j = 0;
-        while (i < a && j < b) {
-            if (before[prefix + i].identity == now[prefix + j].identity) {
-                matchedBefore[i++] = true;
-                matchedNow[j++] = true;
-            } else if (table[(i + 1) * w + j] >= table[i * w + j + 1]) {
-                ++i;
-            } else {
-                ++j;
-            }
-        }
-    }
+    matchInOrder(
+        a, b, [&](std::size_t i, std::size_t j) { return before[prefix + i].identity == now[prefix + j].identity; },
+        [&](std::size_t i, std::size_t j) {
+            matchedBefore[i] = true;
+            matchedNow[j] = true;
+        });
+
+    // The unmatched geometry under masks, paired by shape.
+    std::vector<std::size_t> shapedBefore, shapedNow;
+    for (std::size_t i = 0; i < a; ++i)
+        if (!matchedBefore[i] && before[prefix + i].shape != 0)
+            shapedBefore.push_back(prefix + i);
+    for (std::size_t j = 0; j < b; ++j)
+        if (!matchedNow[j] && now[prefix + j].shape != 0)
+            shapedNow.push_back(prefix + j);
     std::vector<PixelRect> boxes;
+    matchInOrder(
+        shapedBefore.size(), shapedNow.size(),
+        [&](std::size_t i, std::size_t j) { return before[shapedBefore[i]].shape == now[shapedNow[j]].shape; },
+        [&](std::size_t i, std::size_t j) {
+            const StepFootprint& old = before[shapedBefore[i]];
+            const StepFootprint& fresh = now[shapedNow[j]];
+            // Coverage can change only where either frame's masks are.
+            for (const PixelRect& reach : {old.maskReach, fresh.maskReach})
+                for (const PixelRect& box : {old.box, fresh.box})
+                    boxes.push_back(box.intersect(reach));
+            matchedBefore[shapedBefore[i] - prefix] = true;
+            matchedNow[shapedNow[j] - prefix] = true;
+        });
+
     for (std::size_t i = 0; i < a; ++i)
         if (!matchedBefore[i] && !before[prefix + i].box.isEmpty())
             boxes.push_back(before[prefix + i].box);

@@ -27,13 +27,19 @@ struct PixelRect {
 struct StepFootprint {
     std::uint64_t identity = 0;
     PixelRect box;
+    // Geometry inside clipping masks: its identity without the masks' geometry (0 outside masks
+    // and for mask steps), and the union of the enclosing masks' geometry boxes. The same
+    // geometry under masks that moved changes only where a mask was or is.
+    std::uint64_t shape = 0;
+    PixelRect maskReach;
 };
 
 // Which pixels can differ between two frames drawn onto the same kept framebuffer: a pixel's
 // colour is decided by the submissions that touch it, in order, so a pixel no unmatched
 // submission touches is the same in both. Submissions are matched in order (a longest common
 // subsequence of identities, after the common start and end); the boxes of the unmatched ones,
-// old and new, are the damage. Several nearby boxes are merged into at most `maxRects`
+// old and new, are the damage, except that unmatched geometry of the same shape on both sides
+// (moved masks over the same picture) damages only its box within the masks' reach. Several nearby boxes are merged into at most `maxRects`
 // rectangles; when they would cover most of the frame, the whole frame is returned.
 class FrameDamage {
 public:

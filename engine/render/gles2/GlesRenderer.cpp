@@ -297,6 +297,7 @@ void GlesRenderer::beginFrame() {
     if (deferring_) {
         footprints_.clear();
         maskIdentity_.clear();
+        maskBoxes_.clear();
     }
     if (into_) {
         into_->clear();
@@ -389,21 +390,21 @@ PixelRect GlesRenderer::areaPixels() const {
 void GlesRenderer::noteFootprint(const FrameRecording::Step& step) {
     StepFootprint footprint;
     const std::uint64_t around = maskIdentity_.empty() ? 0 : maskIdentity_.back();
-    FrameHash hash(around);
-    hash.add(static_cast<std::uint64_t>(step.kind) | (std::uint64_t(step.inverted) << 8) |
-             (std::uint64_t(writingMask_) << 9));
+    FrameHash own;
+    own.add(static_cast<std::uint64_t>(step.kind) | (std::uint64_t(step.inverted) << 8) |
+            (std::uint64_t(writingMask_) << 9));
     std::uint32_t threshold = 0;
     std::memcpy(&threshold, &step.alphaThreshold, sizeof threshold);
-    hash.add(threshold);
+    own.add(threshold);
     if (step.kind == FrameRecording::Kind::Geometry) {
         Texture2D* texture = step.texture;
-        hash.add(texture ? texture->getSerial() : 0)
+        own.add(texture ? texture->getSerial() : 0)
             .add((texture && texture->isAntiAlias() ? 1u : 0u) | (static_cast<std::uint64_t>(step.blend) << 4) |
                  (std::uint64_t(step.quads) << 8));
         const Vertex* vertices = &frame_.vertices[step.firstVertex];
-        hash.add(vertices, step.vertexCount * sizeof(Vertex));
+        own.add(vertices, step.vertexCount * sizeof(Vertex));
         if (!step.quads)
-            hash.add(&frame_.indices[step.firstIndex], step.indexCount * sizeof(std::uint16_t));
+            own.add(&frame_.indices[step.firstIndex], step.indexCount * sizeof(std::uint16_t));
         float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
         for (std::size_t i = 1; i < step.vertexCount; ++i) {
             minX = std::min(minX, vertices[i].x);
@@ -419,8 +420,33 @@ void GlesRenderer::noteFootprint(const FrameRecording::Step& step) {
                                   clampInt(std::ceil(area.x0 + maxX * sx)) + 1,
                                   clampInt(std::ceil(area.y0 + maxY * sy)) + 1}
                             .intersect(area);
+        if (writingMask_ && !maskBoxes_.empty()) {
+            maskBoxes_.back().box = maskBoxes_.back().box.unite(footprint.box);
+        } else if (!maskBoxes_.empty()) {
+            // Inside a mask nothing shows beyond the mask's own geometry (masks past the stencil's
+            // bits are ignored when drawing, so they bound nothing).
+            FrameHash nesting(0x3c6ef372fe94f82bull);
+            for (std::size_t i = 0; i < maskBoxes_.size(); ++i) {
+                const MaskBox& mask = maskBoxes_[i];
+                if (i < static_cast<std::size_t>(kStencilBits) && mask.ended && !mask.inverted)
+                    footprint.box = footprint.box.intersect(mask.box);
+                footprint.maskReach = footprint.maskReach.unite(mask.box);
+                nesting.add(std::uint64_t(mask.ended) | (std::uint64_t(mask.inverted) << 1));
+            }
+            footprint.shape = nesting.add(own.value()).value() | 1;  // never 0
+        }
+    } else if (step.kind == FrameRecording::Kind::BeginMask) {
+        maskBoxes_.push_back({});
+    } else if (step.kind == FrameRecording::Kind::EndMask) {
+        if (!maskBoxes_.empty()) {
+            maskBoxes_.back().ended = true;
+            maskBoxes_.back().inverted = step.inverted;
+        }
+    } else if (step.kind == FrameRecording::Kind::PopMask) {
+        if (!maskBoxes_.empty())
+            maskBoxes_.pop_back();
     }
-    footprint.identity = hash.value();
+    footprint.identity = FrameHash(around).add(own.value()).value();
     // What a mask is made of decides what the submissions inside it show.
     if (step.kind == FrameRecording::Kind::BeginMask) {
         maskIdentity_.push_back(footprint.identity);

@@ -145,6 +145,11 @@ private:
     FrameRecording frame_;
     std::vector<StepFootprint> footprints_, previousFootprints_;  // one per step of frame_
     std::vector<std::uint64_t> maskIdentity_;  // the masks around the submissions now, innermost last
+    struct MaskBox {
+        PixelRect box;  // what the mask's geometry covers
+        bool ended = false, inverted = false;
+    };
+    std::vector<MaskBox> maskBoxes_;  // the same masks' extents
     struct FrameKey {
         int frameWide = 0, frameHigh = 0, areaX = 0, areaY = 0, areaWide = 0, areaHigh = 0;
         float visibleWide = 0, visibleHigh = 0;
