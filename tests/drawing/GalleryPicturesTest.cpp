@@ -141,6 +141,40 @@ TEST(SameQuads, ARecordedFrameDrawnAgainIsThePictureTheRendererDrew) {
             }
             gl.context->makeCurrent();
         }
+        gl.renderer->invalidate();  // the references drew over the renderer's kept picture
+    }
+}
+
+// Screens left running, drawn where they changed on the kept headless framebuffer: after every
+// frame the picture is the one a whole redraw of the same moment makes, to the pixel.
+TEST(RedrawingChanges, EveryRunningFrameIsTheWholePicture) {
+    HeadlessGl& gl = HeadlessGl::get();
+    ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
+    ASSERT_TRUE(gl.renderer->isFramebufferKept());
+    constexpr int kFrames = 40;
+    for (const char* name : {"menu", "treatment-lit", "gum-close-up", "microscope", "result-stickers", "fishing-play",
+                             "krakout-play", "pack-slot-spinning", "flybird-over", "house-banner"}) {
+        SCOPED_TRACE(name);
+        const GalleryEntry* entry = gametest::findGalleryEntry(name);
+        ASSERT_NE(entry, nullptr);
+        HeadlessGame game(galleryOptions());
+        std::string error;
+        ASSERT_TRUE(reachGalleryEntry(*entry, game, &error)) << error;
+        engine::Director* director = engine::Director::getInstance();
+        director->setRenderer(gl.renderer.get());
+        gl.renderer->invalidate();
+        director->drawScene();
+        int partial = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            director->mainLoop(1.0f / 60);
+            partial += gl.renderer->getLastRedrawnShare() < 1 ? 1 : 0;
+            const std::vector<std::uint8_t> changed = gl.renderer->readPixels();
+            gl.renderer->invalidate();
+            director->drawScene();
+            ASSERT_EQ(pixelsOff(changed, gl.renderer->readPixels(), 0), 0u) << "frame " << i;
+        }
+        EXPECT_GT(partial, kFrames / 2) << "most frames were drawn in part";
+        director->setRenderer(game.renderer());
     }
 }
 
