@@ -193,6 +193,8 @@ struct GlesRenderer::Gl {
     GLuint boundTexture = 0;
     GLuint currentProgram = 0;
     int blend = -1;
+    GLuint kept = 0;  // the picture after the frame's unchanged start
+    int keptWide = 0, keptHigh = 0;
 };
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create() {
@@ -254,6 +256,8 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &gl_->vertexBuffer);
     glDeleteBuffers(1, &gl_->indexBuffer);
     glDeleteTextures(1, &gl_->white);
+    if (gl_->kept)
+        glDeleteTextures(1, &gl_->kept);
 }
 
 void GlesRenderer::setViewport(const Size& framePixels, const Rect& area, const Size& visibleSize) {
@@ -471,6 +475,15 @@ void GlesRenderer::drawDeferredFrame() {
     std::vector<PixelRect> rects =
         kept ? FrameDamage::between(previousFootprints_, footprints_, area) : std::vector<PixelRect>{area};
 
+    // The picture after an unchanged start of the frame, kept aside: drawn again by one copy.
+    const bool prefixKept = kept && prefix_.valid && prefix_.key == key && prefix_.steps <= footprints_.size() &&
+                            identityOf(footprints_, prefix_.steps) == prefix_.identity;
+    std::size_t from = prefixKept ? prefix_.steps : 0;
+    std::size_t keepAt = 0;  // 0: keep nothing this frame
+    if (kept && !prefixKept && rects.size() == 1 && rects.front() == area)
+        keepAt = prefixWorthKeeping(area);
+    lastUsedKeptPrefix_ = prefixKept && !rects.empty();
+
     // Replays run the GL half of every call with the state they set up again from the start.
     stencil_.clear();
     writingMask_ = false;
@@ -480,7 +493,13 @@ void GlesRenderer::drawDeferredFrame() {
         glEnable(GL_SCISSOR_TEST);
         long long drawn = 0;
         for (const PixelRect& rect : rects) {
-            replayInside(rect);
+            if (keepAt > 0) {
+                replayInside(rect, 0, keepAt, true);
+                keepPrefix(area, keepAt, key);
+                replayInside(rect, keepAt, frame_.steps.size(), false);
+            } else {
+                replayInside(rect, from, frame_.steps.size(), true);
+            }
             drawn += rect.area();
         }
         lastRedrawnShare_ = area.area() > 0 ? double(drawn) / double(area.area()) : 0;
@@ -501,11 +520,116 @@ void GlesRenderer::drawDeferredFrame() {
     drawers[context] = this;
 }
 
-void GlesRenderer::replayInside(const PixelRect& rect) {
+std::uint64_t GlesRenderer::identityOf(const std::vector<StepFootprint>& steps, std::size_t count) {
+    FrameHash hash;
+    for (std::size_t i = 0; i < count && i < steps.size(); ++i)
+        hash.add(steps[i].identity);
+    return hash.add(count).value();
+}
+
+// Where to keep the picture aside in a frame drawn whole: after the longest start it shares
+// with the frame before, outside every mask (the stencil is not kept), when that start paints
+// the area about one and a half times over or more (one copy then saves drawing it again).
+std::size_t GlesRenderer::prefixWorthKeeping(const PixelRect& area) const {
+    const std::size_t count = std::min(previousFootprints_.size(), footprints_.size());
+    std::size_t common = 0;
+    while (common < count && previousFootprints_[common].identity == footprints_[common].identity)
+        ++common;
+    std::size_t best = 0;
+    long long painted = 0, paintedAtBest = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        const FrameRecording::Step& step = frame_.steps[i];
+        if (step.kind == FrameRecording::Kind::BeginMask)
+            ++depth;
+        else if (step.kind == FrameRecording::Kind::PopMask && depth > 0)
+            --depth;
+        else if (step.kind == FrameRecording::Kind::Geometry && depth == 0)
+            painted += footprints_[i].box.area();
+        if (depth == 0 && step.kind != FrameRecording::Kind::EndMask) {
+            best = i + 1;
+            paintedAtBest = painted;
+        }
+    }
+    if (best == 0 || best >= frame_.steps.size() || paintedAtBest * 2 < area.area() * 3)
+        return 0;
+    return best;
+}
+
+void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key) {
+    flush();
+    const int wide = area.x1 - area.x0, high = area.y1 - area.y0;
+    if (!gl_->kept) {
+        glGenTextures(1, &gl_->kept);
+        gl_->keptWide = gl_->keptHigh = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, gl_->kept);
+    gl_->boundTexture = gl_->kept;
+    if (gl_->keptWide != wide || gl_->keptHigh != high) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, wide, high, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl_->keptWide = wide;
+        gl_->keptHigh = high;
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.x0, area.y0, wide, high);
+    prefix_.valid = true;
+    prefix_.steps = steps;
+    prefix_.identity = identityOf(footprints_, steps);
+    prefix_.key = key;
+}
+
+// The kept picture copied back inside `rect` (the scissor is set to it): texel for pixel,
+// unblended, the alpha too.
+void GlesRenderer::restorePrefix(const PixelRect& rect) {
+    flush();
+    const PixelRect area = areaPixels();
+    const float toX = visible_.width / float(area.x1 - area.x0), toY = visible_.height / float(area.y1 - area.y0);
+    const float wide = float(gl_->keptWide), high = float(gl_->keptHigh);
+    auto corner = [&](int px, int py) {
+        Vertex v;
+        v.x = float(px - area.x0) * toX;
+        v.y = float(py - area.y0) * toY;
+        v.color = {255, 255, 255, 255};
+        v.u = float(px - area.x0) / wide;
+        v.v = float(py - area.y0) / high;  // the copy's rows start at the bottom
+        return v;
+    };
+    const Vertex quad[4] = {corner(rect.x0, rect.y1), corner(rect.x0, rect.y0), corner(rect.x1, rect.y1),
+                            corner(rect.x1, rect.y0)};
+    const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    glBindTexture(GL_TEXTURE_2D, gl_->kept);
+    gl_->boundTexture = gl_->kept;
+    applyBlend(BlendMode::Opaque);
+    if (gl_->currentProgram != gl_->plainProgram) {
+        glUseProgram(gl_->plainProgram);
+        gl_->currentProgram = gl_->plainProgram;
+    }
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+}
+
+// Steps [from, to) of the frame inside `rect`; `begin`: the rect starts anew first (cleared, or
+// the kept start of the frame copied back when `from` is past it).
+void GlesRenderer::replayInside(const PixelRect& rect, std::size_t from, std::size_t to, bool begin) {
     glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (std::size_t i = 0; i < frame_.steps.size(); ++i) {
+    if (begin && from == 0) {
+        glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else if (begin) {
+        restorePrefix(rect);
+    }
+    for (std::size_t i = from; i < to; ++i) {
         const FrameRecording::Step& step = frame_.steps[i];
         switch (step.kind) {
         case FrameRecording::Kind::Geometry:

@@ -60,6 +60,9 @@ public:
     // The share of the game's area the last frame drew (1: all of it, 0: nothing changed), and
     // in how many rectangles.
     double getLastRedrawnShare() const { return lastRedrawnShare_; }
+    // True when the last frame began from the kept picture of its unchanged start (a copy), not
+    // from a clear: a veil fading over a still screen costs the veil and the copy.
+    bool usedKeptPrefix() const { return lastUsedKeptPrefix_; }
     std::size_t getLastRedrawRects() const { return lastRedrawRects_; }
 
     // Writes the next drawn frame to `path` (PNG for .png, JPEG for .jpg/.jpeg, by extension,
@@ -106,7 +109,12 @@ private:
     void noteFootprint(const FrameRecording::Step& step);
     PixelRect areaPixels() const;
     void drawDeferredFrame();
-    void replayInside(const PixelRect& rect);
+    void replayInside(const PixelRect& rect, std::size_t from, std::size_t to, bool begin);
+    struct FrameKey;
+    static std::uint64_t identityOf(const std::vector<StepFootprint>& steps, std::size_t count);
+    std::size_t prefixWorthKeeping(const PixelRect& area) const;
+    void keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key);
+    void restorePrefix(const PixelRect& rect);
 
     struct Gl;  // GL object names
     std::unique_ptr<Gl> gl_;
@@ -157,6 +165,16 @@ private:
         bool operator==(const FrameKey&) const = default;
     };
     FrameKey previousKey_;
+    // The picture after the first `steps` submissions of a frame (identity of those), kept in a
+    // texture: a later frame that starts the same way copies it back instead of drawing them.
+    struct KeptPrefix {
+        bool valid = false;
+        std::size_t steps = 0;
+        std::uint64_t identity = 0;
+        FrameKey key;
+    };
+    KeptPrefix prefix_;
+    bool lastUsedKeptPrefix_ = false;
     void* context_ = nullptr;  // the GL context the kept pixels belong to
     double lastRedrawnShare_ = 1;
     std::size_t lastRedrawRects_ = 1;

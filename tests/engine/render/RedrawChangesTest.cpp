@@ -115,6 +115,7 @@ protected:
     std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> changedThenWhole() {
         frame();
         changedShare = renderer->getLastRedrawnShare();
+        keptPrefix = renderer->usedKeptPrefix();
         std::vector<std::uint8_t> changed = renderer->readPixels();
         renderer->invalidate();
         Director::getInstance()->drawScene();
@@ -122,6 +123,7 @@ protected:
     }
 
     double changedShare = 1;  // of the last changed frame
+    bool keptPrefix = false;
 
     static std::size_t pixelsOff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
         std::size_t off = 0;
@@ -208,6 +210,45 @@ TEST_F(RedrawChanges, EveryFrameIsThePictureAWholeRedrawMakes) {
         partial += changedShare < 0.5 ? 1 : 0;
     }
     EXPECT_GT(partial, 40) << "the frames were drawn in part";
+}
+
+TEST_F(RedrawChanges, AVeilFadingOverAStillScreenStartsFromTheKeptPicture) {
+    const std::string stripes = dir / "stripes.png";
+    render_test::writePng(stripes, 64, 64, [](int x, int y) {
+        return Color4B{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 90,
+                       static_cast<std::uint8_t>(128 + (x + y))};  // translucent: the layers blend
+    });
+    const std::string disk = writeDisk(dir);
+    scene->addChild(LayerColor::create({30, 30, 30, 255}, 640, 960));
+    for (int i = 0; i < 3; ++i) {
+        Sprite* layer = Sprite::create(stripes);
+        layer->setScale(15.0f - 2 * i);
+        layer->setRotation(5.0f * i);
+        layer->setPosition(320, 480);
+        scene->addChild(layer);
+    }
+    // A clipped picture in the still part, so the kept start ends after a mask.
+    Sprite* stencil = Sprite::create(disk);
+    stencil->setPosition(200, 200);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->addChild(LayerColor::create({0, 200, 0, 255}, 640, 960));
+    scene->addChild(clip);
+    LayerColor* veil = LayerColor::create({0, 0, 0, 0}, 640, 960);
+    veil->runAction(FadeTo::create(0.6f, 200));
+    scene->addChild(veil);
+    Sprite* mover = Sprite::create(disk);
+    mover->setPosition(100, 700);
+    mover->runAction(MoveBy::create(0.6f, {400, 0}));
+    scene->addChild(mover);
+
+    frame();
+    int fromKept = 0;
+    for (int i = 0; i < 30; ++i) {
+        const auto [changed, whole] = changedThenWhole();
+        ASSERT_EQ(pixelsOff(changed, whole), 0u) << "frame " << i;
+        fromKept += keptPrefix ? 1 : 0;
+    }
+    EXPECT_GT(fromKept, 20) << "the fading frames began from the kept picture";
 }
 
 TEST_F(RedrawChanges, DrawsOnlyWhatChangedAndNothingWhenNothingDid) {
