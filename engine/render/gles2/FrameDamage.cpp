@@ -76,6 +76,56 @@ void matchInOrder(std::size_t a, std::size_t b, Same same, Matched matched) {
 
 }  // namespace
 
+namespace {
+
+// Many boxes (a shower of particles) as the cells of a grid they touch, cells in runs along
+// rows and runs of the same span stacked: a tight cover in few rectangles, found in linear time.
+std::vector<PixelRect> gridCover(const std::vector<PixelRect>& boxes, const PixelRect& frame, int cell) {
+    const int cols = (frame.x1 - frame.x0 + cell - 1) / cell, rows = (frame.y1 - frame.y0 + cell - 1) / cell;
+    std::vector<std::uint8_t> marked(static_cast<std::size_t>(cols) * rows, 0);
+    for (const PixelRect& box : boxes)
+        for (int r = (box.y0 - frame.y0) / cell; r <= (box.y1 - 1 - frame.y0) / cell; ++r)
+            for (int c = (box.x0 - frame.x0) / cell; c <= (box.x1 - 1 - frame.x0) / cell; ++c)
+                marked[static_cast<std::size_t>(r) * cols + c] = 1;
+    std::vector<PixelRect> cover;
+    std::vector<std::size_t> open;  // rectangles ending on the row above, by index into cover
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::size_t> next;
+        for (int c = 0; c < cols;) {
+            if (!marked[static_cast<std::size_t>(r) * cols + c]) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < cols && marked[static_cast<std::size_t>(r) * cols + end])
+                ++end;
+            const int x0 = frame.x0 + c * cell, x1 = std::min(frame.x1, frame.x0 + end * cell);
+            const int y1 = std::min(frame.y1, frame.y0 + (r + 1) * cell);
+            bool extended = false;
+            for (std::size_t k : open)
+                if (cover[k].x0 == x0 && cover[k].x1 == x1) {
+                    cover[k].y1 = y1;
+                    next.push_back(k);
+                    extended = true;
+                    break;
+                }
+            if (!extended) {
+                cover.push_back({x0, frame.y0 + r * cell, x1, y1});
+                next.push_back(cover.size() - 1);
+            }
+            c = end;
+        }
+        open.swap(next);
+    }
+    return cover;
+}
+
+// Two rectangles are drawn as one when that adds fewer pixels than this: a pass per rectangle
+// costs a clear and a draw per submission it meets, about what a few thousand pixels cost.
+constexpr long long kJoinBelow = 4096;
+
+}  // namespace
+
 std::vector<PixelRect> FrameDamage::merge(std::vector<PixelRect> boxes, const PixelRect& frame, std::size_t maxRects) {
     std::vector<PixelRect> kept;
     kept.reserve(boxes.size());
@@ -88,18 +138,12 @@ std::vector<PixelRect> FrameDamage::merge(std::vector<PixelRect> boxes, const Pi
         return kept;
     if (maxRects == 0)
         maxRects = 1;
-    // Many scattered boxes (a shower of particles): pair neighbours in reading order first, so
-    // the closest-pair search below stays small.
-    while (kept.size() > 32) {
-        std::sort(kept.begin(), kept.end(),
-                  [](const PixelRect& a, const PixelRect& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
-        std::vector<PixelRect> paired;
-        for (std::size_t i = 0; i < kept.size(); i += 2)
-            paired.push_back(i + 1 < kept.size() ? kept[i].unite(kept[i + 1]) : kept[i]);
-        kept.swap(paired);
-    }
+    // Many boxes: cover their grid cells first, coarser until few rectangles remain, so the
+    // closest-pair joining below stays small.
+    for (int cell = 16; kept.size() > 48 && cell <= 256; cell *= 2)
+        kept = gridCover(kept, frame, cell);
     mergeNear(kept);
-    while (kept.size() > maxRects) {
+    while (kept.size() > 1) {
         std::size_t bestI = 0, bestJ = 1;
         long long bestGrowth = std::numeric_limits<long long>::max();
         for (std::size_t i = 0; i < kept.size(); ++i)
@@ -111,6 +155,8 @@ std::vector<PixelRect> FrameDamage::merge(std::vector<PixelRect> boxes, const Pi
                     bestJ = j;
                 }
             }
+        if (kept.size() <= maxRects && bestGrowth >= kJoinBelow)
+            break;
         kept[bestI] = kept[bestI].unite(kept[bestJ]);
         kept[bestJ] = kept.back();
         kept.pop_back();

@@ -45,10 +45,11 @@ class FrameDamage {
 public:
     static std::vector<PixelRect> between(const std::vector<StepFootprint>& before,
                                           const std::vector<StepFootprint>& now, const PixelRect& frame,
-                                          std::size_t maxRects = 6);
+                                          std::size_t maxRects = 16);
 
-    // Merges overlapping rectangles, then the closest pairs until at most maxRects remain;
-    // the whole frame when their area is over three quarters of it. Exposed for tests.
+    // Merges near rectangles, then the pairs whose union adds the fewest pixels, while that is
+    // only a few thousand pixels or more than maxRects remain; the whole frame when their area
+    // is over three quarters of it. Exposed for tests.
     static std::vector<PixelRect> merge(std::vector<PixelRect> boxes, const PixelRect& frame, std::size_t maxRects);
 };
 

@@ -195,6 +195,7 @@ struct GlesRenderer::Gl {
     int blend = -1;
     GLuint kept = 0;  // the picture after the frame's unchanged start
     int keptWide = 0, keptHigh = 0;
+    GLuint keptFramebuffer = 0, keptStencil = 0;  // for drawing that picture offscreen
 };
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create() {
@@ -258,6 +259,10 @@ GlesRenderer::~GlesRenderer() {
     glDeleteTextures(1, &gl_->white);
     if (gl_->kept)
         glDeleteTextures(1, &gl_->kept);
+    if (gl_->keptFramebuffer)
+        glDeleteFramebuffers(1, &gl_->keptFramebuffer);
+    if (gl_->keptStencil)
+        glDeleteRenderbuffers(1, &gl_->keptStencil);
 }
 
 void GlesRenderer::setViewport(const Size& framePixels, const Rect& area, const Size& visibleSize) {
@@ -300,6 +305,7 @@ void GlesRenderer::beginFrame() {
     into_ = deferring_ ? &frame_ : recording_;
     if (deferring_) {
         footprints_.clear();
+        items_.clear();
         maskIdentity_.clear();
         maskBoxes_.clear();
     }
@@ -406,38 +412,30 @@ void GlesRenderer::noteFootprint(const FrameRecording::Step& step) {
             .add((texture && texture->isAntiAlias() ? 1u : 0u) | (static_cast<std::uint64_t>(step.blend) << 4) |
                  (std::uint64_t(step.quads) << 8));
         const Vertex* vertices = &frame_.vertices[step.firstVertex];
+        const std::uint64_t header = own.value();
         own.add(vertices, step.vertexCount * sizeof(Vertex));
         if (!step.quads)
             own.add(&frame_.indices[step.firstIndex], step.indexCount * sizeof(std::uint16_t));
-        float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
-        for (std::size_t i = 1; i < step.vertexCount; ++i) {
-            minX = std::min(minX, vertices[i].x);
-            maxX = std::max(maxX, vertices[i].x);
-            minY = std::min(minY, vertices[i].y);
-            maxY = std::max(maxY, vertices[i].y);
-        }
-        const PixelRect area = areaPixels();
-        const float sx = float(area.x1 - area.x0) / visible_.width, sy = float(area.y1 - area.y0) / visible_.height;
-        const auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-        footprint.box = PixelRect{clampInt(std::floor(area.x0 + minX * sx)) - 1,
-                                  clampInt(std::floor(area.y0 + minY * sy)) - 1,
-                                  clampInt(std::ceil(area.x0 + maxX * sx)) + 1,
-                                  clampInt(std::ceil(area.y0 + maxY * sy)) + 1}
-                            .intersect(area);
+        footprint.box = pixelBounds(vertices, step.vertexCount);
         if (writingMask_ && !maskBoxes_.empty()) {
             maskBoxes_.back().box = maskBoxes_.back().box.unite(footprint.box);
-        } else if (!maskBoxes_.empty()) {
-            // Inside a mask nothing shows beyond the mask's own geometry (masks past the stencil's
-            // bits are ignored when drawing, so they bound nothing).
-            FrameHash nesting(0x3c6ef372fe94f82bull);
-            for (std::size_t i = 0; i < maskBoxes_.size(); ++i) {
-                const MaskBox& mask = maskBoxes_[i];
-                if (i < static_cast<std::size_t>(kStencilBits) && mask.ended && !mask.inverted)
-                    footprint.box = footprint.box.intersect(mask.box);
-                footprint.maskReach = footprint.maskReach.unite(mask.box);
-                nesting.add(std::uint64_t(mask.ended) | (std::uint64_t(mask.inverted) << 1));
+        } else {
+            clipToMasks(footprint, own.value());
+        }
+        // A batch of many quads (a particle shower, a row of icons) is compared quad by quad, so
+        // what changes is where the quads moved, not the whole batch's bounds.
+        if (step.quads && step.vertexCount > 4 && !writingMask_) {
+            for (std::size_t q = 0; q + 4 <= step.vertexCount; q += 4) {
+                StepFootprint item;
+                const std::uint64_t quad = FrameHash(header).add(&vertices[q], 4 * sizeof(Vertex)).value();
+                item.box = pixelBounds(&vertices[q], 4);
+                clipToMasks(item, quad);
+                item.identity = FrameHash(around).add(quad).value();
+                items_.push_back(item);
             }
-            footprint.shape = nesting.add(own.value()).value() | 1;  // never 0
+            footprint.identity = FrameHash(around).add(own.value()).value();
+            footprints_.push_back(footprint);
+            return;
         }
     } else if (step.kind == FrameRecording::Kind::BeginMask) {
         maskBoxes_.push_back({});
@@ -461,6 +459,42 @@ void GlesRenderer::noteFootprint(const FrameRecording::Step& step) {
         maskIdentity_.back() = FrameHash(maskIdentity_.back()).add(footprint.identity).value();
     }
     footprints_.push_back(footprint);
+    items_.push_back(footprint);
+}
+
+// The pixels geometry can touch: its vertices' bounds in the framebuffer, a pixel wider on every
+// side (linear sampling and rounding reach no further), within the game's area.
+PixelRect GlesRenderer::pixelBounds(const Vertex* vertices, std::size_t count) const {
+    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+    for (std::size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, vertices[i].x);
+        maxX = std::max(maxX, vertices[i].x);
+        minY = std::min(minY, vertices[i].y);
+        maxY = std::max(maxY, vertices[i].y);
+    }
+    const PixelRect area = areaPixels();
+    const float sx = float(area.x1 - area.x0) / visible_.width, sy = float(area.y1 - area.y0) / visible_.height;
+    const auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    return PixelRect{clampInt(std::floor(area.x0 + minX * sx)) - 1, clampInt(std::floor(area.y0 + minY * sy)) - 1,
+                     clampInt(std::ceil(area.x0 + maxX * sx)) + 1, clampInt(std::ceil(area.y0 + maxY * sy)) + 1}
+        .intersect(area);
+}
+
+// Geometry drawn inside masks: nothing shows beyond a mask's own geometry (masks past the
+// stencil's bits are ignored when drawing, so they bound nothing); its shape (`own` under the
+// masks' nesting, without their geometry) and their reach, for comparing frames.
+void GlesRenderer::clipToMasks(StepFootprint& footprint, std::uint64_t own) const {
+    if (maskBoxes_.empty())
+        return;
+    FrameHash nesting(0x3c6ef372fe94f82bull);
+    for (std::size_t i = 0; i < maskBoxes_.size(); ++i) {
+        const MaskBox& mask = maskBoxes_[i];
+        if (i < static_cast<std::size_t>(kStencilBits) && mask.ended && !mask.inverted)
+            footprint.box = footprint.box.intersect(mask.box);
+        footprint.maskReach = footprint.maskReach.unite(mask.box);
+        nesting.add(std::uint64_t(mask.ended) | (std::uint64_t(mask.inverted) << 1));
+    }
+    footprint.shape = nesting.add(own).value() | 1;  // never 0
 }
 
 void GlesRenderer::drawDeferredFrame() {
@@ -473,21 +507,33 @@ void GlesRenderer::drawDeferredFrame() {
                       drawer->second == this;
     const PixelRect area = areaPixels();
     std::vector<PixelRect> rects =
-        kept ? FrameDamage::between(previousFootprints_, footprints_, area) : std::vector<PixelRect>{area};
+        kept ? FrameDamage::between(previousItems_, items_, area) : std::vector<PixelRect>{area};
 
     // The picture after an unchanged start of the frame, kept aside: drawn again by one copy.
     const bool prefixKept = kept && prefix_.valid && prefix_.key == key && prefix_.steps <= footprints_.size() &&
                             identityOf(footprints_, prefix_.steps) == prefix_.identity;
     std::size_t from = prefixKept ? prefix_.steps : 0;
     std::size_t keepAt = 0;  // 0: keep nothing this frame
-    if (kept && !prefixKept && rects.size() == 1 && rects.front() == area)
+    const bool whole = rects.size() == 1 && rects.front() == area;
+    if (kept && !prefixKept && whole)
         keepAt = prefixWorthKeeping(area);
-    lastUsedKeptPrefix_ = prefixKept && !rects.empty();
+    ++framesSinceKept_;
 
     // Replays run the GL half of every call with the state they set up again from the start.
     stencil_.clear();
     writingMask_ = false;
     replaying_ = true;
+    if (kept && !prefixKept && !whole && !rects.empty() && framesSinceKept_ >= kKeepEvery && !keptUnavailable_) {
+        // Part of the frame changes every frame over a still start: draw that start once, whole,
+        // into the kept picture (offscreen), so that from now on each part begins with a copy.
+        long long changed = 0;
+        for (const PixelRect& rect : rects)
+            changed += rect.area();
+        const std::size_t at = changed * 10 >= area.area() ? prefixWorthKeeping(area) : 0;
+        if (at > 0 && drawPrefixOffscreen(area, at, key))
+            from = at;
+    }
+    lastUsedKeptPrefix_ = from > 0 && !rects.empty();
     if (!rects.empty()) {
         prepareGl();  // whole bars each frame are cheap beside the game's pixels, and always right
         glEnable(GL_SCISSOR_TEST);
@@ -514,6 +560,7 @@ void GlesRenderer::drawDeferredFrame() {
         *recording_ = frame_;
     }
     previousFootprints_.swap(footprints_);
+    previousItems_.swap(items_);
     previousKey_ = key;
     previousValid_ = true;
     context_ = context;
@@ -559,6 +606,17 @@ std::size_t GlesRenderer::prefixWorthKeeping(const PixelRect& area) const {
 void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key) {
     flush();
     const int wide = area.x1 - area.x0, high = area.y1 - area.y0;
+    allocateKept(wide, high);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.x0, area.y0, wide, high);
+    framesSinceKept_ = 0;
+    prefix_.valid = true;
+    prefix_.steps = steps;
+    prefix_.identity = identityOf(footprints_, steps);
+    prefix_.key = key;
+}
+
+// The kept picture's texture at the area's size, bound.
+void GlesRenderer::allocateKept(int wide, int high) {
     if (!gl_->kept) {
         glGenTextures(1, &gl_->kept);
         gl_->keptWide = gl_->keptHigh = 0;
@@ -573,12 +631,52 @@ void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const Fr
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl_->keptWide = wide;
         gl_->keptHigh = high;
+        if (gl_->keptStencil) {
+            glDeleteRenderbuffers(1, &gl_->keptStencil);
+            gl_->keptStencil = 0;
+        }
     }
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.x0, area.y0, wide, high);
+}
+
+// Draws the frame's first `steps` submissions whole into the kept picture through a framebuffer
+// object (with a stencil for the masks among them); false, with nothing kept, when the driver
+// will not draw into it.
+bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps, const FrameKey& key) {
+    flush();
+    const int wide = area.x1 - area.x0, high = area.y1 - area.y0;
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    allocateKept(wide, high);
+    if (!gl_->keptFramebuffer)
+        glGenFramebuffers(1, &gl_->keptFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->keptFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_->kept, 0);
+    if (!gl_->keptStencil) {
+        glGenRenderbuffers(1, &gl_->keptStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, gl_->keptStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, wide, high);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gl_->keptStencil);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        prepareGl();
+        glViewport(0, 0, wide, high);  // the area is the whole of the kept picture
+        glScissor(0, 0, wide, high);
+        glEnable(GL_SCISSOR_TEST);
+        replaySteps(area, {0, 0, wide, high}, 0, steps, true);
+    } else {
+        log("GlesRenderer: no offscreen framebuffer for the still part of the frame; it is drawn each time");
+        keptUnavailable_ = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(shown));
+    if (!complete)
+        return false;
+    framesSinceKept_ = 0;
     prefix_.valid = true;
     prefix_.steps = steps;
     prefix_.identity = identityOf(footprints_, steps);
     prefix_.key = key;
+    return true;
 }
 
 // The kept picture copied back inside `rect` (the scissor is set to it): texel for pixel,
@@ -622,7 +720,14 @@ void GlesRenderer::restorePrefix(const PixelRect& rect) {
 // Steps [from, to) of the frame inside `rect`; `begin`: the rect starts anew first (cleared, or
 // the kept start of the frame copied back when `from` is past it).
 void GlesRenderer::replayInside(const PixelRect& rect, std::size_t from, std::size_t to, bool begin) {
-    glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    replaySteps(rect, rect, from, to, begin);
+}
+
+// The same with the scissor given apart: `rect` picks the steps (framebuffer pixels), `scissor`
+// is where they land (the kept picture's own pixels when drawing into it).
+void GlesRenderer::replaySteps(const PixelRect& rect, const PixelRect& scissor, std::size_t from, std::size_t to,
+                               bool begin) {
+    glScissor(scissor.x0, scissor.y0, scissor.x1 - scissor.x0, scissor.y1 - scissor.y0);
     if (begin && from == 0) {
         glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
         glClear(GL_COLOR_BUFFER_BIT);

@@ -107,6 +107,8 @@ private:
     void glPopStencil();
     bool recordsOnly() const { return deferring_ && !replaying_; }
     void noteFootprint(const FrameRecording::Step& step);
+    PixelRect pixelBounds(const Vertex* vertices, std::size_t count) const;
+    void clipToMasks(StepFootprint& footprint, std::uint64_t own) const;
     PixelRect areaPixels() const;
     void drawDeferredFrame();
     void replayInside(const PixelRect& rect, std::size_t from, std::size_t to, bool begin);
@@ -115,6 +117,9 @@ private:
     std::size_t prefixWorthKeeping(const PixelRect& area) const;
     void keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key);
     void restorePrefix(const PixelRect& rect);
+    void allocateKept(int wide, int high);
+    bool drawPrefixOffscreen(const PixelRect& area, std::size_t steps, const FrameKey& key);
+    void replaySteps(const PixelRect& rect, const PixelRect& scissor, std::size_t from, std::size_t to, bool begin);
 
     struct Gl;  // GL object names
     std::unique_ptr<Gl> gl_;
@@ -152,6 +157,7 @@ private:
     bool previousValid_ = false;
     FrameRecording frame_;
     std::vector<StepFootprint> footprints_, previousFootprints_;  // one per step of frame_
+    std::vector<StepFootprint> items_, previousItems_;  // what frames are compared by: steps, batches quad by quad
     std::vector<std::uint64_t> maskIdentity_;  // the masks around the submissions now, innermost last
     struct MaskBox {
         PixelRect box;  // what the mask's geometry covers
@@ -175,6 +181,11 @@ private:
     };
     KeptPrefix prefix_;
     bool lastUsedKeptPrefix_ = false;
+    // A still start drawn offscreen costs about a whole frame: at most once this many frames, so
+    // a start that keeps changing does not pay it over and over.
+    static constexpr int kKeepEvery = 30;
+    int framesSinceKept_ = kKeepEvery;
+    bool keptUnavailable_ = false;  // the driver gave no offscreen framebuffer
     void* context_ = nullptr;  // the GL context the kept pixels belong to
     double lastRedrawnShare_ = 1;
     std::size_t lastRedrawRects_ = 1;

@@ -125,11 +125,16 @@ protected:
     double changedShare = 1;  // of the last changed frame
     bool keptPrefix = false;
 
-    static std::size_t pixelsOff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    // Pixels further apart than `tolerance` in some colour channel (sizes apart count whole).
+    static std::size_t pixelsOff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                                 int tolerance = 0) {
         std::size_t off = 0;
         for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-            if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2])
-                ++off;
+            for (std::size_t c = 0; c < 3; ++c)
+                if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+                    ++off;
+                    break;
+                }
         return off + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) / 4;
     }
 };
@@ -249,6 +254,45 @@ TEST_F(RedrawChanges, AVeilFadingOverAStillScreenStartsFromTheKeptPicture) {
         fromKept += keptPrefix ? 1 : 0;
     }
     EXPECT_GT(fromKept, 20) << "the fading frames began from the kept picture";
+}
+
+TEST_F(RedrawChanges, PartsChangingOverAStillStartBeginFromItsKeptPicture) {
+    const std::string stripes = dir / "stripes.png";
+    render_test::writePng(stripes, 64, 64, [](int x, int y) {
+        return Color4B{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 90,
+                       static_cast<std::uint8_t>(128 + (x + y))};
+    });
+    const std::string disk = writeDisk(dir);
+    scene->addChild(LayerColor::create({30, 30, 30, 255}, 640, 960));
+    for (int i = 0; i < 3; ++i) {
+        Sprite* layer = Sprite::create(stripes);
+        layer->setScale(15.0f - 2 * i);
+        layer->setRotation(5.0f * i);
+        layer->setPosition(320, 480);
+        scene->addChild(layer);
+    }
+    Sprite* stencil = Sprite::create(disk);  // a mask among the still start: drawn offscreen too
+    stencil->setScale(4);
+    stencil->setPosition(200, 300);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->addChild(LayerColor::create({0, 200, 0, 255}, 640, 960));
+    scene->addChild(clip);
+    LayerColor* bar = LayerColor::create({200, 40, 40, 180}, 640, 80);
+    bar->setPosition(0, 100);
+    bar->runAction(MoveBy::create(0.8f, {0, 700}));
+    scene->addChild(bar);
+
+    frame();
+    int fromKept = 0;
+    for (int i = 0; i < 40; ++i) {
+        const auto [changed, whole] = changedThenWhole();
+        // The still start is drawn offscreen, rows the other way up: a few edge pixels round apart.
+        ASSERT_EQ(pixelsOff(changed, whole, 2), 0u) << "frame " << i;
+        EXPECT_LT(changedShare, 0.5) << "frame " << i;
+        fromKept += keptPrefix ? 1 : 0;
+    }
+    EXPECT_GT(fromKept, 30) << "the moving bar was drawn over a copy of the still start";
 }
 
 TEST_F(RedrawChanges, DrawsOnlyWhatChangedAndNothingWhenNothingDid) {
