@@ -196,6 +196,8 @@ struct GlesRenderer::Gl {
     GLuint kept = 0;  // the picture after the frame's unchanged start
     int keptWide = 0, keptHigh = 0;
     GLuint keptFramebuffer = 0, keptStencil = 0;  // for drawing that picture offscreen
+    GLuint target = 0, targetColor = 0, targetStencil = 0;  // the frame's own picture, for a window
+    int targetWide = 0, targetHigh = 0;
 };
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create() {
@@ -204,7 +206,9 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create() {
         return nullptr;
     // SDL's offscreen driver draws into an EGL pbuffer, whose swap leaves the pixels as they are.
     const char* driver = SDL_GetCurrentVideoDriver();
-    renderer->setFramebufferKept(driver && std::strcmp(driver, "offscreen") == 0);
+    const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+    renderer->setFramebufferKept(offscreen);
+    renderer->setOffscreenFrames(!offscreen);
     return renderer;
 }
 
@@ -263,6 +267,11 @@ GlesRenderer::~GlesRenderer() {
         glDeleteFramebuffers(1, &gl_->keptFramebuffer);
     if (gl_->keptStencil)
         glDeleteRenderbuffers(1, &gl_->keptStencil);
+    if (gl_->target) {
+        glDeleteFramebuffers(1, &gl_->target);
+        glDeleteTextures(1, &gl_->targetColor);
+        glDeleteRenderbuffers(1, &gl_->targetStencil);
+    }
 }
 
 void GlesRenderer::setViewport(const Size& framePixels, const Rect& area, const Size& visibleSize) {
@@ -287,6 +296,11 @@ void GlesRenderer::setFramebufferKept(bool kept) {
     previousValid_ = false;
 }
 
+void GlesRenderer::setOffscreenFrames(bool on) {
+    offscreenFrames_ = on;
+    previousValid_ = false;
+}
+
 void GlesRenderer::setRedrawChangesOnly(bool on) {
     redrawChanges_ = on;
     previousValid_ = false;
@@ -300,7 +314,7 @@ void GlesRenderer::beginFrame() {
     batchTexture_ = nullptr;
     stencil_.clear();
     writingMask_ = false;
-    deferring_ = framebufferKept_ && redrawChanges_ && drawLess_;
+    deferring_ = redrawChanges_ && drawLess_ && (framebufferKept_ || (offscreenFrames_ && !targetUnavailable_));
     replaying_ = false;
     into_ = deferring_ ? &frame_ : recording_;
     if (deferring_) {
@@ -503,8 +517,20 @@ void GlesRenderer::drawDeferredFrame() {
     void* context = SDL_GL_GetCurrentContext();
     auto& drawers = lastDrawers();
     const auto drawer = drawers.find(context);
-    const bool kept = previousValid_ && key == previousKey_ && context == context_ && drawer != drawers.end() &&
-                      drawer->second == this;
+    // A window's framebuffer keeps nothing: the frame is drawn into a picture of our own, which
+    // nobody else draws into, and copied to the window when done.
+    GLint shown = 0;
+    const bool throughTarget = !framebufferKept_;
+    if (throughTarget) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+        if (!bindTarget()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(shown));
+            previousValid_ = false;  // drawn whole, straight into the window, from now on
+            targetUnavailable_ = true;
+        }
+    }
+    const bool kept = previousValid_ && key == previousKey_ && context == context_ &&
+                      (throughTarget || (drawer != drawers.end() && drawer->second == this));
     const PixelRect area = areaPixels();
     std::vector<PixelRect> rects =
         kept ? FrameDamage::between(previousItems_, items_, area) : std::vector<PixelRect>{area};
@@ -555,6 +581,8 @@ void GlesRenderer::drawDeferredFrame() {
     lastRedrawRects_ = rects.size();
     replaying_ = false;
     deferring_ = false;
+    if (throughTarget && !targetUnavailable_)
+        presentTarget(static_cast<GLuint>(shown));
 
     if (recording_) {
         *recording_ = frame_;
@@ -565,6 +593,74 @@ void GlesRenderer::drawDeferredFrame() {
     previousValid_ = true;
     context_ = context;
     drawers[context] = this;
+}
+
+// The frame's own picture (colour texture and stencil at the drawable's size), bound for drawing;
+// false, with a log line, when the driver will not draw into one.
+bool GlesRenderer::bindTarget() {
+    if (!gl_->target || gl_->targetWide != frameWide_ || gl_->targetHigh != frameHigh_) {
+        if (!gl_->target) {
+            glGenFramebuffers(1, &gl_->target);
+            glGenTextures(1, &gl_->targetColor);
+            glGenRenderbuffers(1, &gl_->targetStencil);
+        }
+        glBindTexture(GL_TEXTURE_2D, gl_->targetColor);
+        gl_->boundTexture = gl_->targetColor;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frameWide_, frameHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, gl_->targetStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, frameWide_, frameHigh_);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl_->target);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_->targetColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gl_->targetStencil);
+        gl_->targetWide = frameWide_;
+        gl_->targetHigh = frameHigh_;
+        previousValid_ = false;  // a new picture holds nothing yet
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log("GlesRenderer: no offscreen picture for the frames; every frame is drawn whole");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        return true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->target);
+    return true;
+}
+
+// Copies the frame's own picture to `shown` (the window's framebuffer), pixel for pixel.
+void GlesRenderer::presentTarget(GLuint shown) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shown);
+    glViewport(0, 0, frameWide_, frameHigh_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    applyBlend(BlendMode::Opaque);
+    if (gl_->currentProgram != gl_->plainProgram) {
+        glUseProgram(gl_->plainProgram);
+        gl_->currentProgram = gl_->plainProgram;
+    }
+    glUniform4f(gl_->plainProjection, 2.0f / float(frameWide_), 2.0f / float(frameHigh_), -1, -1);
+    const float w = float(frameWide_), h = float(frameHigh_);
+    const Vertex quad[4] = {{0, h, {255, 255, 255, 255}, 0, 1},
+                            {0, 0, {255, 255, 255, 255}, 0, 0},
+                            {w, h, {255, 255, 255, 255}, 1, 1},
+                            {w, 0, {255, 255, 255, 255}, 1, 0}};
+    const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    glBindTexture(GL_TEXTURE_2D, gl_->targetColor);
+    gl_->boundTexture = gl_->targetColor;
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
 }
 
 std::uint64_t GlesRenderer::identityOf(const std::vector<StepFootprint>& steps, std::size_t count) {

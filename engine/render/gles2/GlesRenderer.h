@@ -52,6 +52,11 @@ public:
     // redraw. Off (a window's default), every frame is drawn whole as it is submitted.
     void setFramebufferKept(bool kept);
     bool isFramebufferKept() const { return framebufferKept_; }
+    // On a framebuffer that is not kept (a window), draw the frames so into a picture of the
+    // renderer's own (a framebuffer object) and copy it to the framebuffer whole at the end of
+    // each frame: one full copy a frame instead of the whole picture. Without framebuffer
+    // objects every frame is drawn whole. The default for a window.
+    void setOffscreenFrames(bool on);
     // On by default; off draws every frame whole even on a kept framebuffer (to weigh it).
     void setRedrawChangesOnly(bool on);
     // The next frame is drawn whole: call it after drawing into the framebuffer by other means.
@@ -117,6 +122,8 @@ private:
     std::size_t prefixWorthKeeping(const PixelRect& area) const;
     void keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key);
     void restorePrefix(const PixelRect& rect);
+    bool bindTarget();
+    void presentTarget(unsigned shown);
     void allocateKept(int wide, int high);
     bool drawPrefixOffscreen(const PixelRect& area, std::size_t steps, const FrameKey& key);
     void replaySteps(const PixelRect& rect, const PixelRect& scissor, std::size_t from, std::size_t to, bool begin);
@@ -186,6 +193,8 @@ private:
     static constexpr int kKeepEvery = 30;
     int framesSinceKept_ = kKeepEvery;
     bool keptUnavailable_ = false;  // the driver gave no offscreen framebuffer
+    bool offscreenFrames_ = false;
+    bool targetUnavailable_ = false;
     void* context_ = nullptr;  // the GL context the kept pixels belong to
     double lastRedrawnShare_ = 1;
     std::size_t lastRedrawRects_ = 1;

@@ -295,6 +295,40 @@ TEST_F(RedrawChanges, PartsChangingOverAStillStartBeginFromItsKeptPicture) {
     EXPECT_GT(fromKept, 30) << "the moving bar was drawn over a copy of the still start";
 }
 
+TEST_F(RedrawChanges, AWindowsFramesAreDrawnInTheRenderersOwnPictureAndCopiedOut) {
+    const std::string disk = writeDisk(dir);
+    scene->addChild(LayerColor::create({20, 60, 200, 255}, 640, 960));
+    Sprite* mover = Sprite::create(disk);
+    mover->setScale(3);
+    mover->setPosition(100, 100);
+    mover->runAction(MoveBy::create(0.5f, {400, 600}));
+    scene->addChild(mover);
+    Sprite* hole = Sprite::create(disk);
+    hole->setPosition(300, 500);
+    hole->runAction(MoveBy::create(0.5f, {-200, 0}));
+    ClippingNode* veil = ClippingNode::create(hole);
+    veil->setInverted(true);
+    veil->addChild(LayerColor::create({255, 0, 0, 160}, 640, 960));
+    scene->addChild(veil);
+
+    renderer->setFramebufferKept(false);  // as a window's: what a frame leaves there is not kept
+    renderer->setOffscreenFrames(true);
+    frame();
+    for (int i = 0; i < 25; ++i) {
+        // Garbage in the window between frames, as a swap may leave: every frame is copied whole.
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const auto [changed, whole] = changedThenWhole();
+        ASSERT_EQ(pixelsOff(changed, whole), 0u) << "frame " << i;
+        EXPECT_LT(changedShare, 0.5) << "frame " << i;
+    }
+    const std::vector<std::uint8_t> copied = renderer->readPixels();
+    renderer->setOffscreenFrames(false);  // drawn whole, straight into the framebuffer
+    Director::getInstance()->drawScene();
+    EXPECT_EQ(pixelsOff(copied, renderer->readPixels(), 2), 0u);  // rows the other way up round apart
+    renderer->setFramebufferKept(true);
+}
+
 TEST_F(RedrawChanges, DrawsOnlyWhatChangedAndNothingWhenNothingDid) {
     const std::string disk = writeDisk(dir);
     LayerColor* ground = LayerColor::create({20, 60, 200, 255}, 640, 960);
