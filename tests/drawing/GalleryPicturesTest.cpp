@@ -145,37 +145,32 @@ TEST(SameQuads, ARecordedFrameDrawnAgainIsThePictureTheRendererDrew) {
     }
 }
 
-// Screens left running, drawn where they changed on the kept headless framebuffer: after every
-// frame the picture is the one a whole redraw of the same moment makes, to the pixel.
-TEST(RedrawingChanges, EveryRunningFrameIsTheWholePicture) {
+// Every screen left running, drawn where it changed on the kept headless framebuffer: after
+// every frame the picture is the one a whole redraw of the same moment makes, to the pixel.
+TEST_P(GalleryPictures, RedrawingOnlyChangesLeavesEveryRunningFrameWhole) {
     HeadlessGl& gl = HeadlessGl::get();
     ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
     ASSERT_TRUE(gl.renderer->isFramebufferKept());
-    constexpr int kFrames = 40;
-    for (const char* name : {"menu", "treatment-lit", "gum-close-up", "microscope", "result-stickers", "fishing-play",
-                             "krakout-play", "pack-slot-spinning", "flybird-over", "house-banner"}) {
-        SCOPED_TRACE(name);
-        const GalleryEntry* entry = gametest::findGalleryEntry(name);
-        ASSERT_NE(entry, nullptr);
-        HeadlessGame game(galleryOptions());
-        std::string error;
-        ASSERT_TRUE(reachGalleryEntry(*entry, game, &error)) << error;
-        engine::Director* director = engine::Director::getInstance();
-        director->setRenderer(gl.renderer.get());
+    constexpr int kFrames = 24;
+    const GalleryEntry& entry = entries()[GetParam()];
+    HeadlessGame game(galleryOptions());
+    std::string error;
+    ASSERT_TRUE(reachGalleryEntry(entry, game, &error)) << error;
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(gl.renderer.get());
+    gl.renderer->invalidate();
+    director->drawScene();
+    int partial = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        director->mainLoop(1.0f / 60);
+        partial += gl.renderer->getLastRedrawnShare() < 1 ? 1 : 0;
+        const std::vector<std::uint8_t> changed = gl.renderer->readPixels();
         gl.renderer->invalidate();
         director->drawScene();
-        int partial = 0;
-        for (int i = 0; i < kFrames; ++i) {
-            director->mainLoop(1.0f / 60);
-            partial += gl.renderer->getLastRedrawnShare() < 1 ? 1 : 0;
-            const std::vector<std::uint8_t> changed = gl.renderer->readPixels();
-            gl.renderer->invalidate();
-            director->drawScene();
-            ASSERT_EQ(pixelsOff(changed, gl.renderer->readPixels(), 0), 0u) << "frame " << i;
-        }
-        EXPECT_GT(partial, kFrames / 2) << "most frames were drawn in part";
-        director->setRenderer(game.renderer());
+        ASSERT_EQ(pixelsOff(changed, gl.renderer->readPixels(), 0), 0u) << entry.name << ", frame " << i;
     }
+    EXPECT_GT(partial, kFrames / 2) << entry.name << ": most frames were drawn in part";
+    director->setRenderer(game.renderer());
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryPictures, testing::Range<std::size_t>(0, entries().size()),

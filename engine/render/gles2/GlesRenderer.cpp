@@ -359,14 +359,7 @@ void GlesRenderer::prepareGl() {
     // The stencil is cleared by the first mask that needs it; depth is never used.
     glStencilMask(0);
 
-    const float sx = 2.0f / visible_.width, sy = 2.0f / visible_.height;
-    glUseProgram(gl_->alphaTestProgram);
-    glUniform4f(gl_->alphaTestProjection, sx, sy, -1, -1);
-    glUseProgram(gl_->plainProgram);
-    glUniform4f(gl_->plainProjection, sx, sy, -1, -1);
-    glUseProgram(gl_->program);
-    glUniform4f(gl_->projection, sx, sy, -1, -1);
-    gl_->currentProgram = gl_->program;
+    setProjection(false);
 
     glActiveTexture(GL_TEXTURE0);
     gl_->boundTexture = 0;
@@ -663,6 +656,20 @@ void GlesRenderer::presentTarget(GLuint shown) {
     ++drawCalls_;
 }
 
+// Design space onto the viewport, for every program; `upsideDown` for the kept picture drawn
+// into a framebuffer object (see drawPrefixOffscreen).
+void GlesRenderer::setProjection(bool upsideDown) {
+    const float sx = 2.0f / visible_.width, sy = (upsideDown ? -2.0f : 2.0f) / visible_.height;
+    const float oy = upsideDown ? 1.0f : -1.0f;
+    glUseProgram(gl_->alphaTestProgram);
+    glUniform4f(gl_->alphaTestProjection, sx, sy, -1, oy);
+    glUseProgram(gl_->plainProgram);
+    glUniform4f(gl_->plainProjection, sx, sy, -1, oy);
+    glUseProgram(gl_->program);
+    glUniform4f(gl_->projection, sx, sy, -1, oy);
+    gl_->currentProgram = gl_->program;
+}
+
 std::uint64_t GlesRenderer::identityOf(const std::vector<StepFootprint>& steps, std::size_t count) {
     FrameHash hash;
     for (std::size_t i = 0; i < count && i < steps.size(); ++i)
@@ -705,6 +712,7 @@ void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const Fr
     allocateKept(wide, high);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.x0, area.y0, wide, high);
     framesSinceKept_ = 0;
+    prefix_.flipped = false;
     prefix_.valid = true;
     prefix_.steps = steps;
     prefix_.identity = identityOf(footprints_, steps);
@@ -754,11 +762,16 @@ bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps,
     }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gl_->keptStencil);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // A window-system framebuffer stores its rows top first, a framebuffer object bottom first:
+    // drawn upside down into the object, the kept picture is rasterised exactly as the frame is.
+    const bool flipped = framebufferKept_;
     if (complete) {
         prepareGl();
         glViewport(0, 0, wide, high);  // the area is the whole of the kept picture
         glScissor(0, 0, wide, high);
         glEnable(GL_SCISSOR_TEST);
+        if (flipped)
+            setProjection(true);
         replaySteps(area, {0, 0, wide, high}, 0, steps, true);
     } else {
         log("GlesRenderer: no offscreen framebuffer for the still part of the frame; it is drawn each time");
@@ -768,6 +781,7 @@ bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps,
     if (!complete)
         return false;
     framesSinceKept_ = 0;
+    prefix_.flipped = flipped;
     prefix_.valid = true;
     prefix_.steps = steps;
     prefix_.identity = identityOf(footprints_, steps);
@@ -789,6 +803,8 @@ void GlesRenderer::restorePrefix(const PixelRect& rect) {
         v.color = {255, 255, 255, 255};
         v.u = float(px - area.x0) / wide;
         v.v = float(py - area.y0) / high;  // the copy's rows start at the bottom
+        if (prefix_.flipped)
+            v.v = 1 - v.v;
         return v;
     };
     const Vertex quad[4] = {corner(rect.x0, rect.y1), corner(rect.x0, rect.y0), corner(rect.x1, rect.y1),

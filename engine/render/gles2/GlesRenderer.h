@@ -107,6 +107,7 @@ private:
     void batchGeometry(Texture2D* texture, BlendMode blend, float threshold, const Vertex* vertices,
                        std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount);
     void prepareGl();
+    void setProjection(bool upsideDown);
     void glBeginStencilMask(float alphaThreshold);
     void glEndStencilMask(bool inverted);
     void glPopStencil();
@@ -185,6 +186,7 @@ private:
         std::size_t steps = 0;
         std::uint64_t identity = 0;
         FrameKey key;
+        bool flipped = false;  // rows top first (drawn offscreen for a kept framebuffer)
     };
     KeptPrefix prefix_;
     bool lastUsedKeptPrefix_ = false;

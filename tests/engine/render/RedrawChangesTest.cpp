@@ -287,8 +287,7 @@ TEST_F(RedrawChanges, PartsChangingOverAStillStartBeginFromItsKeptPicture) {
     int fromKept = 0;
     for (int i = 0; i < 40; ++i) {
         const auto [changed, whole] = changedThenWhole();
-        // The still start is drawn offscreen, rows the other way up: a few edge pixels round apart.
-        ASSERT_EQ(pixelsOff(changed, whole, 2), 0u) << "frame " << i;
+        ASSERT_EQ(pixelsOff(changed, whole), 0u) << "frame " << i;
         EXPECT_LT(changedShare, 0.5) << "frame " << i;
         fromKept += keptPrefix ? 1 : 0;
     }
