@@ -4,6 +4,8 @@
 #include "engine/render/Texture2D.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -198,6 +200,9 @@ struct GlesRenderer::Gl {
     GLuint keptFramebuffer = 0, keptStencil = 0;  // for drawing that picture offscreen
     GLuint target = 0, targetColor = 0, targetStencil = 0;  // the frame's own picture, for a window
     int targetWide = 0, targetHigh = 0;
+    bool bgra = false;  // BGRA textures can be drawn into
+    using BlitFramebuffer = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+    BlitFramebuffer blitFramebuffer = nullptr;  // OpenGL ES 3, when the context has it
 };
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create() {
@@ -240,6 +245,12 @@ bool GlesRenderer::init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    gl_->bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3')
+        gl_->blitFramebuffer = reinterpret_cast<Gl::BlitFramebuffer>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
 
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -350,8 +361,9 @@ void GlesRenderer::prepareGl() {
         glViewport(0, 0, frameWide_, frameHigh_);
         glClearColor(barColor_.r, barColor_.g, barColor_.b, barColor_.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        glViewport(areaX_, areaY_, areaWide_, areaHigh_);
-        glScissor(areaX_, areaY_, areaWide_, areaHigh_);
+        const int y = flipY_ ? frameHigh_ - areaY_ - areaHigh_ : areaY_;
+        glViewport(areaX_, y, areaWide_, areaHigh_);
+        glScissor(areaX_, y, areaWide_, areaHigh_);
         glEnable(GL_SCISSOR_TEST);  // the clear below and every draw stay off the bars
     } else {
         glViewport(0, 0, frameWide_, frameHigh_);
@@ -359,7 +371,7 @@ void GlesRenderer::prepareGl() {
     // The stencil is cleared by the first mask that needs it; depth is never used.
     glStencilMask(0);
 
-    setProjection(false);
+    setProjection(flipY_);
 
     glActiveTexture(GL_TEXTURE0);
     gl_->boundTexture = 0;
@@ -522,6 +534,7 @@ void GlesRenderer::drawDeferredFrame() {
             targetUnavailable_ = true;
         }
     }
+    flipY_ = throughTarget && !targetUnavailable_;
     const bool kept = previousValid_ && key == previousKey_ && context == context_ &&
                       (throughTarget || (drawer != drawers.end() && drawer->second == this));
     const PixelRect area = areaPixels();
@@ -574,8 +587,9 @@ void GlesRenderer::drawDeferredFrame() {
     lastRedrawRects_ = rects.size();
     replaying_ = false;
     deferring_ = false;
-    if (throughTarget && !targetUnavailable_)
+    if (flipY_)
         presentTarget(static_cast<GLuint>(shown));
+    flipY_ = false;
 
     if (recording_) {
         *recording_ = frame_;
@@ -599,7 +613,9 @@ bool GlesRenderer::bindTarget() {
         }
         glBindTexture(GL_TEXTURE_2D, gl_->targetColor);
         gl_->boundTexture = gl_->targetColor;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frameWide_, frameHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // In the window's own byte order the copy out is a plain copy of rows for the driver.
+        const GLenum format = gl_->bgra ? GL_BGRA_EXT : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, format, frameWide_, frameHigh_, 0, format, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -625,6 +641,16 @@ bool GlesRenderer::bindTarget() {
 
 // Copies the frame's own picture to `shown` (the window's framebuffer), pixel for pixel.
 void GlesRenderer::presentTarget(GLuint shown) {
+    if (gl_->blitFramebuffer) {
+        // The picture holds its rows top first, as the window does: copied upside up.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown);
+        glDisable(GL_SCISSOR_TEST);
+        gl_->blitFramebuffer(0, frameHigh_, frameWide_, 0, 0, 0, frameWide_, frameHigh_, GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shown);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shown);
     glViewport(0, 0, frameWide_, frameHigh_);
     glDisable(GL_SCISSOR_TEST);
@@ -637,10 +663,10 @@ void GlesRenderer::presentTarget(GLuint shown) {
     }
     glUniform4f(gl_->plainProjection, 2.0f / float(frameWide_), 2.0f / float(frameHigh_), -1, -1);
     const float w = float(frameWide_), h = float(frameHigh_);
-    const Vertex quad[4] = {{0, h, {255, 255, 255, 255}, 0, 1},
-                            {0, 0, {255, 255, 255, 255}, 0, 0},
-                            {w, h, {255, 255, 255, 255}, 1, 1},
-                            {w, 0, {255, 255, 255, 255}, 1, 0}};
+    const Vertex quad[4] = {{0, h, {255, 255, 255, 255}, 0, 0},  // rows top first: the top is t = 0
+                            {0, 0, {255, 255, 255, 255}, 0, 1},
+                            {w, h, {255, 255, 255, 255}, 1, 0},
+                            {w, 0, {255, 255, 255, 255}, 1, 1}};
     const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     glBindTexture(GL_TEXTURE_2D, gl_->targetColor);
     gl_->boundTexture = gl_->targetColor;
@@ -710,9 +736,10 @@ void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const Fr
     flush();
     const int wide = area.x1 - area.x0, high = area.y1 - area.y0;
     allocateKept(wide, high);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.x0, area.y0, wide, high);
+    const PixelRect source = toFramebuffer(area);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source.x0, source.y0, wide, high);
     framesSinceKept_ = 0;
-    prefix_.flipped = false;
+    prefix_.flipped = flipY_;  // copied from rows stored top first
     prefix_.valid = true;
     prefix_.steps = steps;
     prefix_.identity = identityOf(footprints_, steps);
@@ -764,7 +791,7 @@ bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps,
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // A window-system framebuffer stores its rows top first, a framebuffer object bottom first:
     // drawn upside down into the object, the kept picture is rasterised exactly as the frame is.
-    const bool flipped = framebufferKept_;
+    const bool flipped = framebufferKept_ || flipY_;
     if (complete) {
         prepareGl();
         glViewport(0, 0, wide, high);  // the area is the whole of the kept picture
@@ -832,14 +859,22 @@ void GlesRenderer::restorePrefix(const PixelRect& rect) {
 // Steps [from, to) of the frame inside `rect`; `begin`: the rect starts anew first (cleared, or
 // the kept start of the frame copied back when `from` is past it).
 void GlesRenderer::replayInside(const PixelRect& rect, std::size_t from, std::size_t to, bool begin) {
-    replaySteps(rect, rect, from, to, begin);
+    replaySteps(rect, toFramebuffer(rect), from, to, begin);
+}
+
+// Window coordinates (origin bottom-left) as the bound framebuffer stores them: upside down in
+// the frame's own picture (see bindTarget).
+PixelRect GlesRenderer::toFramebuffer(const PixelRect& rect) const {
+    if (!flipY_)
+        return rect;
+    return {rect.x0, frameHigh_ - rect.y1, rect.x1, frameHigh_ - rect.y0};
 }
 
 // The same with the scissor given apart: `rect` picks the steps (framebuffer pixels), `scissor`
 // is where they land (the kept picture's own pixels when drawing into it).
 void GlesRenderer::replaySteps(const PixelRect& rect, const PixelRect& scissor, std::size_t from, std::size_t to,
                                bool begin) {
-    glScissor(scissor.x0, scissor.y0, scissor.x1 - scissor.x0, scissor.y1 - scissor.y0);
+    glScissor(scissor.x0, scissor.y0, scissor.x1 - scissor.x0, scissor.y1 - scissor.y0);  // see replayInside
     if (begin && from == 0) {
         glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
         glClear(GL_COLOR_BUFFER_BIT);

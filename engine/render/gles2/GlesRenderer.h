@@ -124,6 +124,7 @@ private:
     void keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key);
     void restorePrefix(const PixelRect& rect);
     bool bindTarget();
+    PixelRect toFramebuffer(const PixelRect& rect) const;
     void presentTarget(unsigned shown);
     void allocateKept(int wide, int high);
     bool drawPrefixOffscreen(const PixelRect& area, std::size_t steps, const FrameKey& key);
@@ -196,6 +197,7 @@ private:
     int framesSinceKept_ = kKeepEvery;
     bool keptUnavailable_ = false;  // the driver gave no offscreen framebuffer
     bool offscreenFrames_ = false;
+    bool flipY_ = false;  // drawing into the frame's own picture, rows top first
     bool targetUnavailable_ = false;
     void* context_ = nullptr;  // the GL context the kept pixels belong to
     double lastRedrawnShare_ = 1;

@@ -324,7 +324,7 @@ TEST_F(RedrawChanges, AWindowsFramesAreDrawnInTheRenderersOwnPictureAndCopiedOut
     const std::vector<std::uint8_t> copied = renderer->readPixels();
     renderer->setOffscreenFrames(false);  // drawn whole, straight into the framebuffer
     Director::getInstance()->drawScene();
-    EXPECT_EQ(pixelsOff(copied, renderer->readPixels(), 2), 0u);  // rows the other way up round apart
+    EXPECT_EQ(pixelsOff(copied, renderer->readPixels()), 0u);
     renderer->setFramebufferKept(true);
 }
 
