@@ -484,13 +484,9 @@ void GlesRenderer::noteFootprint(const FrameRecording::Step& step) {
 // The pixels geometry can touch: its vertices' bounds in the framebuffer, a pixel wider on every
 // side (linear sampling and rounding reach no further), within the game's area.
 PixelRect GlesRenderer::pixelBounds(const Vertex* vertices, std::size_t count) const {
-    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
-    for (std::size_t i = 1; i < count; ++i) {
-        minX = std::min(minX, vertices[i].x);
-        maxX = std::max(maxX, vertices[i].x);
-        minY = std::min(minY, vertices[i].y);
-        maxY = std::max(maxY, vertices[i].y);
-    }
+    const Rect bounds = boundsOfVertices(vertices, count);
+    const float minX = bounds.origin.x, minY = bounds.origin.y;
+    const float maxX = minX + bounds.size.width, maxY = minY + bounds.size.height;
     const PixelRect area = areaPixels();
     const float sx = float(area.x1 - area.x0) / visible_.width, sy = float(area.y1 - area.y0) / visible_.height;
     const auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
@@ -656,30 +652,15 @@ void GlesRenderer::presentTarget(GLuint shown) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    applyBlend(BlendMode::Opaque);
-    if (gl_->currentProgram != gl_->plainProgram) {
-        glUseProgram(gl_->plainProgram);
-        gl_->currentProgram = gl_->plainProgram;
-    }
+    glUseProgram(gl_->plainProgram);
+    gl_->currentProgram = gl_->plainProgram;
     glUniform4f(gl_->plainProjection, 2.0f / float(frameWide_), 2.0f / float(frameHigh_), -1, -1);
     const float w = float(frameWide_), h = float(frameHigh_);
     const Vertex quad[4] = {{0, h, {255, 255, 255, 255}, 0, 0},  // rows top first: the top is t = 0
                             {0, 0, {255, 255, 255, 255}, 0, 1},
                             {w, h, {255, 255, 255, 255}, 1, 0},
                             {w, 0, {255, 255, 255, 255}, 1, 1}};
-    const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    glBindTexture(GL_TEXTURE_2D, gl_->targetColor);
-    gl_->boundTexture = gl_->targetColor;
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls_;
+    drawPlainQuad(gl_->targetColor, quad);
 }
 
 // Design space onto the viewport, for every program; `upsideDown` for the kept picture drawn
@@ -836,15 +817,20 @@ void GlesRenderer::restorePrefix(const PixelRect& rect) {
     };
     const Vertex quad[4] = {corner(rect.x0, rect.y1), corner(rect.x0, rect.y0), corner(rect.x1, rect.y1),
                             corner(rect.x1, rect.y0)};
+    drawPlainQuad(gl_->kept, quad);
+}
+
+// One quad of a texture of the renderer's own (tl, bl, tr, br), unblended and untinted.
+void GlesRenderer::drawPlainQuad(unsigned texture, const Vertex* quad) {
     const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    glBindTexture(GL_TEXTURE_2D, gl_->kept);
-    gl_->boundTexture = gl_->kept;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    gl_->boundTexture = texture;
     applyBlend(BlendMode::Opaque);
     if (gl_->currentProgram != gl_->plainProgram) {
         glUseProgram(gl_->plainProgram);
         gl_->currentProgram = gl_->plainProgram;
     }
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(Vertex), quad, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));

@@ -123,6 +123,7 @@ private:
     std::size_t prefixWorthKeeping(const PixelRect& area) const;
     void keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key);
     void restorePrefix(const PixelRect& rect);
+    void drawPlainQuad(unsigned texture, const Vertex* quad);
     bool bindTarget();
     PixelRect toFramebuffer(const PixelRect& rect) const;
     void presentTarget(unsigned shown);

@@ -8,6 +8,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/PixelCompare.h"
 
 #include <GLES2/gl2.h>
 
@@ -18,6 +19,7 @@
 using namespace engine;
 using render_test::colorNear;
 using render_test::solid;
+using test_support::pixelsOff;
 
 namespace {
 
@@ -124,19 +126,6 @@ protected:
 
     double changedShare = 1;  // of the last changed frame
     bool keptPrefix = false;
-
-    // Pixels further apart than `tolerance` in some colour channel (sizes apart count whole).
-    static std::size_t pixelsOff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                                 int tolerance = 0) {
-        std::size_t off = 0;
-        for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-            for (std::size_t c = 0; c < 3; ++c)
-                if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
-                    ++off;
-                    break;
-                }
-        return off + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) / 4;
-    }
 };
 
 // 40 x 40: an opaque disk of radius 12, a soft rim to 16, clear beyond.
@@ -217,13 +206,14 @@ TEST_F(RedrawChanges, EveryFrameIsThePictureAWholeRedrawMakes) {
     EXPECT_GT(partial, 40) << "the frames were drawn in part";
 }
 
-TEST_F(RedrawChanges, AVeilFadingOverAStillScreenStartsFromTheKeptPicture) {
-    const std::string stripes = dir / "stripes.png";
+// A dark ground and three turned, translucent full-screen layers over it: a start of the frame
+// that is worth keeping (it paints the screen several times over).
+void addStillLayers(Scene* scene, const render_test::TempDir& dir) {
+    const std::string stripes = dir / "layers.png";
     render_test::writePng(stripes, 64, 64, [](int x, int y) {
         return Color4B{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 90,
-                       static_cast<std::uint8_t>(128 + (x + y))};  // translucent: the layers blend
+                       static_cast<std::uint8_t>(128 + (x + y))};
     });
-    const std::string disk = writeDisk(dir);
     scene->addChild(LayerColor::create({30, 30, 30, 255}, 640, 960));
     for (int i = 0; i < 3; ++i) {
         Sprite* layer = Sprite::create(stripes);
@@ -232,6 +222,11 @@ TEST_F(RedrawChanges, AVeilFadingOverAStillScreenStartsFromTheKeptPicture) {
         layer->setPosition(320, 480);
         scene->addChild(layer);
     }
+}
+
+TEST_F(RedrawChanges, AVeilFadingOverAStillScreenStartsFromTheKeptPicture) {
+    addStillLayers(scene, dir);
+    const std::string disk = writeDisk(dir);
     // A clipped picture in the still part, so the kept start ends after a mask.
     Sprite* stencil = Sprite::create(disk);
     stencil->setPosition(200, 200);
@@ -257,20 +252,8 @@ TEST_F(RedrawChanges, AVeilFadingOverAStillScreenStartsFromTheKeptPicture) {
 }
 
 TEST_F(RedrawChanges, PartsChangingOverAStillStartBeginFromItsKeptPicture) {
-    const std::string stripes = dir / "stripes.png";
-    render_test::writePng(stripes, 64, 64, [](int x, int y) {
-        return Color4B{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 90,
-                       static_cast<std::uint8_t>(128 + (x + y))};
-    });
+    addStillLayers(scene, dir);
     const std::string disk = writeDisk(dir);
-    scene->addChild(LayerColor::create({30, 30, 30, 255}, 640, 960));
-    for (int i = 0; i < 3; ++i) {
-        Sprite* layer = Sprite::create(stripes);
-        layer->setScale(15.0f - 2 * i);
-        layer->setRotation(5.0f * i);
-        layer->setPosition(320, 480);
-        scene->addChild(layer);
-    }
     Sprite* stencil = Sprite::create(disk);  // a mask among the still start: drawn offscreen too
     stencil->setScale(4);
     stencil->setPosition(200, 300);
