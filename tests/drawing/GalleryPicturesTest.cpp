@@ -141,7 +141,36 @@ TEST(SameQuads, ARecordedFrameDrawnAgainIsThePictureTheRendererDrew) {
             }
             gl.context->makeCurrent();
         }
+        gl.renderer->invalidate();  // the references drew over the renderer's kept picture
     }
+}
+
+// Every screen left running, drawn where it changed on the kept headless framebuffer: after
+// every frame the picture is the one a whole redraw of the same moment makes, to the pixel.
+TEST_P(GalleryPictures, RedrawingOnlyChangesLeavesEveryRunningFrameWhole) {
+    HeadlessGl& gl = HeadlessGl::get();
+    ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
+    ASSERT_TRUE(gl.renderer->isFramebufferKept());
+    constexpr int kFrames = 24;
+    const GalleryEntry& entry = entries()[GetParam()];
+    HeadlessGame game(galleryOptions());
+    std::string error;
+    ASSERT_TRUE(reachGalleryEntry(entry, game, &error)) << error;
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(gl.renderer.get());
+    gl.renderer->invalidate();
+    director->drawScene();
+    int partial = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        director->mainLoop(1.0f / 60);
+        partial += gl.renderer->getLastRedrawnShare() < 1 ? 1 : 0;
+        const std::vector<std::uint8_t> changed = gl.renderer->readPixels();
+        gl.renderer->invalidate();
+        director->drawScene();
+        ASSERT_EQ(pixelsOff(changed, gl.renderer->readPixels(), 0), 0u) << entry.name << ", frame " << i;
+    }
+    EXPECT_GT(partial, kFrames / 2) << entry.name << ": most frames were drawn in part";
+    director->setRenderer(game.renderer());
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryPictures, testing::Range<std::size_t>(0, entries().size()),
