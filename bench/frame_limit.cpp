@@ -1,5 +1,6 @@
 // Each screen of the table drawn four ways in one run, on a headless GLES2 context at 640 x 960:
-// - ours:       the game's frame as it runs (logic and drawing, `Director::mainLoop`), finished;
+// - ours:       the game's frame as it runs (logic and drawing, `Director::mainLoop`), finished,
+//               drawn whole (the renderer's redrawing of changes only is off here);
 // - ours_draw:  the same scene drawn again without logic (`Director::drawScene`), finished;
 // - limit:      one recorded frame of it (the quads as our renderer drew them: textures, sizes,
 //               blend states, masks, order) drawn with bare GL, vertices prebuilt, one draw
@@ -107,6 +108,8 @@ void BM_SameQuads(benchmark::State& state, const std::string& screen) {
     engine::Director* director = engine::Director::getInstance();
 
     director->setRenderer(gl.renderer.get());
+    // Whole frames against the whole frame's quads (the references draw over the kept picture).
+    gl.renderer->setRedrawChangesOnly(false);
     director->setFrameSize(gl.context->getDrawableSize());
     for (int i = 0; i < 3; ++i) {  // the textures uploaded
         director->mainLoop(gametest::HeadlessGame::kFrame);
@@ -171,6 +174,7 @@ void BM_SameQuads(benchmark::State& state, const std::string& screen) {
                       sdl.geometries(), sdl.unclipped());
         state.SetLabel(label);
     }
+    gl.renderer->setRedrawChangesOnly(true);
     director->setRenderer(game.renderer());
 }
 

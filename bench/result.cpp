@@ -98,11 +98,13 @@ void BM_ResultFrameRendered(benchmark::State& state) {
         frames(1);
     }
     frames(50);         // the balloons half way up, the words in
-    director->pause();  // and held there: every frame draws the same picture
+    director->pause();  // and held there: every frame draws the same picture, whole
+    renderer->setRedrawChangesOnly(false);
     for (auto _ : state) {
         director->mainLoop(kFrame);
         bench::finishFrame(*context);
     }
+    renderer->setRedrawChangesOnly(true);
     director->resume();
     state.counters["stickers"] = static_cast<double>(result->getStickerCount());
 }

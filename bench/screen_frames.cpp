@@ -1,5 +1,6 @@
 // Finished frames of the busiest screens, each reached by its gallery entry (scripts/gallery.txt)
-// and then drawn over and over, the same frame every time: `/0` draws every submission as given
+// and then drawn over and over, the same frame every time and whole (the renderer's redrawing of
+// changes only is off: it would draw nothing): `/0` draws every submission as given
 // (the reference), `/1` with the renderer's savings alone (nothing at zero alpha, opaque
 // pictures unblended), `/2` with the scene's culling too (zero opacity, wholly covered,
 // transparent margins). `draws` and `quads` count one frame as the renderer sent it, `kpixels`
@@ -122,6 +123,7 @@ void screenFrame(benchmark::State& state, const std::string& name) {
     AreaCount counted(*gl.renderer);
     director->setRenderer(&counted);
     gl.renderer->setDrawLess(state.range(0) != 0);
+    gl.renderer->setRedrawChangesOnly(false);  // the same frame each time: drawn whole
     engine::Scene::setCulling(state.range(0) == 2);
     for (int i = 0; i < 3; ++i) {  // the first frame uploads the screen's textures
         director->drawScene();
@@ -135,6 +137,7 @@ void screenFrame(benchmark::State& state, const std::string& name) {
     state.counters["quads"] = static_cast<double>(gl.renderer->getQuadCount());
     state.counters["kpixels"] = counted.area / 1000;  // sent to be shaded, the whole screen 614
     gl.renderer->setDrawLess(true);
+    gl.renderer->setRedrawChangesOnly(true);
     engine::Scene::setCulling(true);
     director->setRenderer(game.renderer());
 }

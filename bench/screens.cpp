@@ -1,8 +1,13 @@
-// Every screen of the game, one finished frame each: the entries of the picture list
-// (scripts/gallery.txt) reached the way the picture walk reaches them (a fresh install, seed 7,
-// the entry's commands played), then held there and drawn at 640 x 960 on a headless GLES2
-// context. One benchmark per entry, "BM_ScreenFrame/<entry>", with its draws and quads.
-// Filter them as usual: --benchmark_filter='ScreenFrame/(menu|treatment-lit|jewels-play)$'.
+// Every screen of the game, finished frames: the entries of the picture list (scripts/gallery.txt)
+// reached the way the picture walk reaches them (a fresh install, seed 7, the entry's commands
+// played), then drawn at 640 x 960 on a headless GLES2 context. Two benchmarks per entry:
+// "BM_ScreenFrame/<entry>/whole" holds the pictured moment and draws the whole picture every
+// frame (as the first frame after a change of everything does); "BM_ScreenFrame/<entry>/running"
+// then lets the game run on from there, one 1/60 s step of logic per frame, and draws what
+// changed (the renderer redraws only that on a kept framebuffer), as a player left on the screen
+// sees it. Counters: draws and quads of the last frame, `redrawn` the share of the picture the
+// running frames drew on average. Filter them as usual:
+// --benchmark_filter='ScreenFrame/(menu|treatment-lit|jewels-play)/'.
 #include "bench/support/BenchGame.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/director/Director.h"
@@ -92,7 +97,7 @@ public:
         }
         director->setRenderer(gl_.renderer.get());
         director->setDrawEveryFrame(true);
-        director->pause();  // every timed frame draws the same picture
+        director->pause();  // the whole frames draw the pictured moment
         for (int i = 0; i < 3; ++i)  // the textures' upload belongs to the screen's build
             frame();
         return true;
@@ -168,24 +173,40 @@ private:
     engine::Retained<host::DesktopHostOverlay> overlay_;
 };
 
-void screenFrame(benchmark::State& state, const GalleryEntry& entry) {
+void screenFrame(benchmark::State& state, const GalleryEntry& entry, bool running) {
     HeldScreen& held = HeldScreen::current();
     std::string why;
     if (!held.hold(entry, &why)) {
         state.SkipWithError(why.c_str());
         return;
     }
-    for (auto _ : state)
+    engine::Director* director = engine::Director::getInstance();
+    engine::GlesRenderer& renderer = held.renderer();
+    if (running)
+        director->resume();
+    double redrawn = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        if (!running)
+            renderer.invalidate();
         held.frame();
-    state.counters["draws"] = static_cast<double>(held.renderer().getDrawCalls());
-    state.counters["quads"] = static_cast<double>(held.renderer().getQuadCount());
+        redrawn += renderer.getLastRedrawnShare();
+        ++frames;
+    }
+    director->pause();
+    state.counters["draws"] = static_cast<double>(renderer.getDrawCalls());
+    state.counters["quads"] = static_cast<double>(renderer.getQuadCount());
+    state.counters["redrawn"] = frames > 0 ? redrawn / double(frames) : 0;
 }
 
 [[maybe_unused]] const bool registered = [] {
     for (const GalleryEntry& entry : entries())
-        benchmark::RegisterBenchmark(("BM_ScreenFrame/" + entry.name).c_str(),
-                                     [&entry](benchmark::State& state) { screenFrame(state, entry); })
-            ->Unit(benchmark::kMillisecond);
+        for (const bool running : {false, true})
+            benchmark::RegisterBenchmark(("BM_ScreenFrame/" + entry.name + (running ? "/running" : "/whole")).c_str(),
+                                         [&entry, running](benchmark::State& state) {
+                                             screenFrame(state, entry, running);
+                                         })
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

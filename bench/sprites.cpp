@@ -79,6 +79,9 @@ struct Headless {
             h.context = engine::GlesContext::create(false, "bench", kFrameWide, kFrameHigh);
             if (h.context)
                 h.renderer = engine::GlesRenderer::create();
+            // The same sprites every frame: drawn whole, as the references draw them.
+            if (h.renderer)
+                h.renderer->setRedrawChangesOnly(false);
             return h;
         }();
         return made;

@@ -78,17 +78,31 @@ void BM_TreatmentFrameRendered(benchmark::State& state) {
         state.SkipWithError("the treatment scene did not come up");
         return;
     }
-    // 0: every submission drawn as given, the reference; 1: the renderer drawing less.
-    renderer->setDrawLess(state.range(0) != 0);
+    // 0: every submission drawn as given, the reference; 1: the renderer drawing less, the whole
+    // frame each time; 2: drawing less and only where the frame changed (the kept framebuffer);
+    // 3: as in a window, whose framebuffer keeps nothing: the changes drawn into the renderer's
+    // own picture, copied out whole every frame.
+    const auto mode = state.range(0);
+    renderer->setDrawLess(mode != 0);
+    renderer->setRedrawChangesOnly(mode >= 2);
+    renderer->setFramebufferKept(mode != 3);
+    renderer->setOffscreenFrames(mode == 3);
+    double redrawn = 0;
     for (auto _ : state) {
         engine::Director::getInstance()->mainLoop(kFrame);
         bench::finishFrame(*context);
+        redrawn += renderer->getLastRedrawnShare();
     }
     state.counters["draws"] = static_cast<double>(renderer->getDrawCalls());
     state.counters["quads"] = static_cast<double>(renderer->getQuadCount());
-    state.SetLabel(std::string(lit.label()) + (state.range(0) ? ", drawing less" : ", all as given"));
+    state.counters["redrawn"] = state.iterations() > 0 ? redrawn / double(state.iterations()) : 0;
+    static const char* const kModes[] = {", all as given", ", drawing less, whole frames", ", drawing less, changes only",
+                                         ", changes only, copied out as to a window"};
+    state.SetLabel(std::string(lit.label()) + kModes[mode]);
+    renderer->setFramebufferKept(true);
+    renderer->setOffscreenFrames(false);
 }
-BENCHMARK(BM_TreatmentFrameRendered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreatmentFrameRendered)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_TreatmentDragFrameLogic(benchmark::State& state) {
     LitScene lit(nullptr);

@@ -43,6 +43,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Entry* entry = findOrAdd(target, paused);
     entry->actions.pushBack(action);
     entry->fresh.push_back(updating_);
+    freshMarked_ = freshMarked_ || updating_;
     action->startWithTarget(target);
 }
 
@@ -53,6 +54,7 @@ void ActionManager::removeAllActions() {
         entry->dead = true;
     }
     index_.clear();
+    purgeDue_ = true;
     if (!updating_)
         purge();
 }
@@ -67,6 +69,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     RetainVector<Action> dropped;
     dropped.swap(entry->actions);
     entry->fresh.clear();
+    purgeDue_ = true;
     if (!updating_)
         purge();
 }
@@ -81,6 +84,7 @@ void ActionManager::removeAction(Action* action) {
         Retained<Action> keep(action);
         entry->actions.erase(static_cast<std::size_t>(index));
         entry->fresh.erase(entry->fresh.begin() + index);
+        purgeDue_ = true;
         return;
     }
 }
@@ -126,8 +130,10 @@ void ActionManager::pauseTarget(const Node* target) {
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    if (Entry* entry = find(target))
+    if (Entry* entry = find(target)) {
         entry->paused = false;
+        purgeDue_ = true;  // a resumed target without actions goes at the next purge
+    }
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -175,6 +181,7 @@ void ActionManager::update(float dt) {
                 action->stop();
                 entry->actions.erase(static_cast<std::size_t>(index));
                 entry->fresh.erase(entry->fresh.begin() + index);
+                purgeDue_ = true;
                 a = static_cast<std::size_t>(index);
             } else {
                 a = static_cast<std::size_t>(index) + 1;
@@ -182,19 +189,26 @@ void ActionManager::update(float dt) {
         }
     }
     updating_ = false;
-    for (auto& entry : entries_)
-        std::fill(entry->fresh.begin(), entry->fresh.end(), false);
-    purge();
+    if (freshMarked_) {
+        for (auto& entry : entries_)
+            std::fill(entry->fresh.begin(), entry->fresh.end(), false);
+        freshMarked_ = false;
+    }
+    // Most frames finish no action and drop no target: nothing to walk the targets for.
+    if (purgeDue_)
+        purge();
 }
 
 void ActionManager::purge() {
-    for (auto& entry : entries_) {
+    purgeDue_ = false;
+    // One walk: the predicate runs once per entry, in order.
+    std::erase_if(entries_, [this](const std::unique_ptr<Entry>& entry) {
         if (!entry->dead && !entry->paused && entry->actions.empty()) {
             index_.erase(entry->target);
             entry->dead = true;
         }
-    }
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+        return entry->dead;
+    });
 }
 
 }  // namespace engine

@@ -51,6 +51,8 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> index_;
     bool updating_ = false;
+    bool purgeDue_ = false;     // an entry may have died or run out of actions since the last purge
+    bool freshMarked_ = false;  // some action was added during the update and is marked fresh
 };
 
 }  // namespace engine

@@ -136,12 +136,17 @@ struct EventDispatcher::State {
     // Calls visit(node, listeners of that node) for the node and, if recursive, its subtree.
     template <typename Visit>
     void forEachTarget(const Node* node, bool recursive, Visit visit) {
-        std::unordered_set<const Node*> nodes;
-        if (recursive)
-            collectSubtree(node, nodes);
-        else
-            nodes.insert(node);
         std::vector<Retained<EventListener>> hit;
+        if (!recursive) {
+            // Every node entering, leaving or going comes here: no set for the one node.
+            for (const auto& listener : listeners)
+                if (listener->node_ == node)
+                    hit.push_back(listener);
+            visit(node, hit);
+            return;
+        }
+        std::unordered_set<const Node*> nodes;
+        collectSubtree(node, nodes);
         for (const auto& listener : listeners)
             if (listener->node_ && nodes.contains(listener->node_))
                 hit.push_back(listener);

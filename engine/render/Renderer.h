@@ -21,6 +21,18 @@ struct Vertex {
     float u = 0, v = 0;
 };
 
+// The upright rectangle holding every vertex; `count` at least 1.
+inline Rect boundsOfVertices(const Vertex* vertices, std::size_t count) {
+    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+    for (std::size_t i = 1; i < count; ++i) {
+        minX = vertices[i].x < minX ? vertices[i].x : minX;
+        maxX = vertices[i].x > maxX ? vertices[i].x : maxX;
+        minY = vertices[i].y < minY ? vertices[i].y : minY;
+        maxY = vertices[i].y > maxY ? vertices[i].y : maxY;
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 // Four corners of a textured rectangle, in the order top-left, bottom-left, top-right, bottom-right.
 struct Quad {
     Vertex tl, bl, tr, br;

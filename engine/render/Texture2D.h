@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -105,6 +106,9 @@ public:
     // Set when sampling changed after upload, so the renderer re-applies it once.
     bool isSamplingDirty() const { return samplingDirty_; }
     void clearSamplingDirty() { samplingDirty_ = false; }
+    // Unique for the life of the process: a texture made later at the same address, or given a
+    // GPU name a deleted one had, is told apart (renderers compare frames by it).
+    std::uint64_t getSerial() const { return serial_; }
 
 protected:
     Texture2D() = default;
@@ -131,6 +135,12 @@ private:
     unsigned gpuName_ = 0;
     bool antiAlias_ = true;
     bool samplingDirty_ = false;
+    std::uint64_t serial_ = nextSerial();
+
+    static std::uint64_t nextSerial() {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
 };
 
 }  // namespace engine

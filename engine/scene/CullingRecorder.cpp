@@ -12,16 +12,7 @@ namespace {
 
 constexpr std::size_t kMostCovers = 16;  // the largest ones are kept: backdrops and panels; keeps the test cheap
 
-Rect boundsOf(const Vertex* vertices, std::size_t count) {
-    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
-    for (std::size_t i = 1; i < count; ++i) {
-        minX = std::min(minX, vertices[i].x);
-        maxX = std::max(maxX, vertices[i].x);
-        minY = std::min(minY, vertices[i].y);
-        maxY = std::max(maxY, vertices[i].y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
+Rect boundsOf(const Vertex* vertices, std::size_t count) { return boundsOfVertices(vertices, count); }
 
 // The quad fills an axis-aligned rectangle: its corners are the rectangle's, with the bl-tr
 // diagonal splitting it (upright, flipped, or turned by a quarter).

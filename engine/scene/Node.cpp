@@ -34,6 +34,8 @@ Node::~Node() {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (transformValid_)
+        return transform_;
     const float radians = degreesToRadians(rotation_);
     const float c = std::cos(radians), s = std::sin(radians);
     // Clockwise rotation in a y-up space.
@@ -41,7 +43,9 @@ AffineTransform Node::getNodeToParentTransform() const {
     const Vec2 anchor = getAnchorPointInPoints();
     t.tx = position_.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = position_.y - (t.b * anchor.x + t.d * anchor.y);
-    return t;
+    transform_ = t;
+    transformValid_ = true;
+    return transform_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -64,7 +68,11 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().apply(Rect{0, 0, contentSize_.width, contentSize_.height});
+    if (!boundingBoxValid_) {
+        boundingBox_ = getNodeToParentTransform().apply(Rect{0, 0, contentSize_.width, contentSize_.height});
+        boundingBoxValid_ = true;
+    }
+    return boundingBox_;
 }
 
 bool Node::isVisibleInTree() const {

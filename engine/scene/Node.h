@@ -39,28 +39,64 @@ public:
     static Node* create();
 
     // ---- transform
-    void setPosition(const Vec2& position) { position_ = position; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(const Vec2& position) {
+        position_ = position;
+        transformChanged();
+    }
+    void setPosition(float x, float y) {
+        position_ = {x, y};
+        transformChanged();
+    }
     const Vec2& getPosition() const { return position_; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPositionX(float x) {
+        position_.x = x;
+        transformChanged();
+    }
+    void setPositionY(float y) {
+        position_.y = y;
+        transformChanged();
+    }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
+    void setAnchorPoint(const Vec2& anchor) {
+        anchor_ = anchor;
+        transformChanged();
+    }
     const Vec2& getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
-    virtual void setContentSize(const Size& size) { contentSize_ = size; }
+    virtual void setContentSize(const Size& size) {
+        contentSize_ = size;
+        transformChanged();
+    }
     const Size& getContentSize() const { return contentSize_; }
-    void setScale(float scale) { scaleX_ = scaleY_ = scale; }
-    void setScale(float x, float y) { scaleX_ = x; scaleY_ = y; }
-    void setScaleX(float x) { scaleX_ = x; }
-    void setScaleY(float y) { scaleY_ = y; }
+    void setScale(float scale) {
+        scaleX_ = scaleY_ = scale;
+        transformChanged();
+    }
+    void setScale(float x, float y) {
+        scaleX_ = x;
+        scaleY_ = y;
+        transformChanged();
+    }
+    void setScaleX(float x) {
+        scaleX_ = x;
+        transformChanged();
+    }
+    void setScaleY(float y) {
+        scaleY_ = y;
+        transformChanged();
+    }
     float getScale() const { return scaleX_; }  // the x scale; equal to y unless set apart
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformChanged();
+    }
     float getRotation() const { return rotation_; }
 
+    // Kept from one call to the next until position, anchor, size, scale or rotation change:
+    // most nodes stand still while every frame asks for it.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverted(); }
     AffineTransform getNodeToWorldTransform() const;
@@ -70,7 +106,7 @@ public:
     // The same, measured from the anchor point instead of the lower-left corner.
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
-    // The content rectangle in the parent's space.
+    // The content rectangle in the parent's space (kept like the transform).
     Rect getBoundingBox() const;
 
     // ---- identity and visibility
@@ -178,6 +214,7 @@ protected:
     }
 
 private:
+    void transformChanged() { transformValid_ = boundingBoxValid_ = false; }
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
 
@@ -186,6 +223,10 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    mutable AffineTransform transform_;  // valid while transformValid_
+    mutable Rect boundingBox_;           // valid while boundingBoxValid_
+    mutable bool transformValid_ = false;
+    mutable bool boundingBoxValid_ = false;
     int tag_ = kInvalidTag;
     std::string name_;
     bool visible_ = true;

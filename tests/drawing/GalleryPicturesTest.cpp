@@ -9,6 +9,7 @@
 #include "engine/render/gles2/GlesRenderer.h"
 #include "engine/render/null/NullRenderer.h"
 #include "tests/gamesupport/GalleryScreen.h"
+#include "tests/support/PixelCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 using gametest::HeadlessGame;
 using gametest::galleryOptions;
 using gametest::reachGalleryEntry;
+using test_support::pixelsOff;
 
 constexpr int kTolerance = 2;          // per channel: rounding of blended against unblended
 constexpr double kMostOff = 0.001;     // share of pixels that may differ beyond it (edges)
@@ -50,19 +52,30 @@ struct HeadlessGl {
     }
 };
 
-class GalleryPictures : public testing::TestWithParam<std::size_t> {};
+// Each case's entry reached with nothing drawn, then drawn on the GLES2 renderer.
+class GalleryPictures : public testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override {
+        ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
+        game = std::make_unique<HeadlessGame>(galleryOptions());
+        std::string error;
+        ASSERT_TRUE(reachGalleryEntry(entry, *game, &error)) << error;
+        engine::Director::getInstance()->setRenderer(gl.renderer.get());
+    }
+    void TearDown() override {
+        if (game)
+            engine::Director::getInstance()->setRenderer(game->renderer());
+    }
+
+    HeadlessGl& gl = HeadlessGl::get();
+    const GalleryEntry& entry = entries()[GetParam()];
+    std::unique_ptr<HeadlessGame> game;
+};
 
 TEST_P(GalleryPictures, DrawingLessLeavesThePictureAsItWas) {
-    HeadlessGl& gl = HeadlessGl::get();
-    ASSERT_NE(gl.renderer, nullptr) << "no headless OpenGL ES context (SDL offscreen driver)";
-    const GalleryEntry& entry = entries()[GetParam()];
-    HeadlessGame game(galleryOptions());
-    std::string error;
-    ASSERT_TRUE(reachGalleryEntry(entry, game, &error)) << error;
     engine::Director* director = engine::Director::getInstance();
 
     // The same frame twice, no logic between.
-    director->setRenderer(gl.renderer.get());
     gl.renderer->setDrawLess(true);
     director->drawScene();
     const std::vector<std::uint8_t> less = gl.renderer->readPixels();
@@ -70,30 +83,11 @@ TEST_P(GalleryPictures, DrawingLessLeavesThePictureAsItWas) {
     director->drawScene();
     const std::vector<std::uint8_t> all = gl.renderer->readPixels();
     gl.renderer->setDrawLess(true);
-    director->setRenderer(game.renderer());
 
     ASSERT_EQ(less.size(), all.size());
-    std::size_t off = 0;
-    for (std::size_t i = 0; i < less.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(int(less[i + c]) - int(all[i + c])) > kTolerance) {
-                ++off;
-                break;
-            }
+    const std::size_t off = pixelsOff(less, all, kTolerance);
     EXPECT_LE(off, static_cast<std::size_t>(kMostOff * double(less.size() / 4)))
         << entry.name << ": " << off << " pixels differ";
-}
-
-// Pixels of two RGBA pictures further apart than `tolerance` in some colour channel.
-std::size_t pixelsOff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
-    std::size_t off = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
-                ++off;
-                break;
-            }
-    return off;
 }
 
 TEST(SameQuads, ARecordedFrameDrawnAgainIsThePictureTheRendererDrew) {
@@ -141,7 +135,28 @@ TEST(SameQuads, ARecordedFrameDrawnAgainIsThePictureTheRendererDrew) {
             }
             gl.context->makeCurrent();
         }
+        gl.renderer->invalidate();  // the references drew over the renderer's kept picture
     }
+}
+
+// Every screen left running, drawn where it changed on the kept headless framebuffer: after
+// every frame the picture is the one a whole redraw of the same moment makes, to the pixel.
+TEST_P(GalleryPictures, RedrawingOnlyChangesLeavesEveryRunningFrameWhole) {
+    ASSERT_TRUE(gl.renderer->isFramebufferKept());
+    constexpr int kFrames = 24;
+    engine::Director* director = engine::Director::getInstance();
+    gl.renderer->invalidate();
+    director->drawScene();
+    int partial = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        director->mainLoop(1.0f / 60);
+        partial += gl.renderer->getLastRedrawnShare() < 1 ? 1 : 0;
+        const std::vector<std::uint8_t> changed = gl.renderer->readPixels();
+        gl.renderer->invalidate();
+        director->drawScene();
+        ASSERT_EQ(pixelsOff(changed, gl.renderer->readPixels(), 0), 0u) << entry.name << ", frame " << i;
+    }
+    EXPECT_GT(partial, kFrames / 2) << entry.name << ": most frames were drawn in part";
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryPictures, testing::Range<std::size_t>(0, entries().size()),

@@ -8,7 +8,7 @@ class miniBrickObjDeleage;
 // One brick of the breakout wall. Types 1 to 6 break at the first ball hit; type 7 is iron
 // and turns into type 6 at its first. Breaking tells the delegate at once (onBreakTagBrick),
 // shrinks the brick away in 0.3 s, then tells it again (onBrickDestoryed) and leaves the box.
-class miniBrickObj : public engine::Sprite {
+class miniBrickObj final : public engine::Sprite {
 public:
     enum { kStateStanding = 0, kStateBreaking = 1 };
     enum { kRewardNone = 0, kRewardBalls = 1, kRewardMissile = 2, kRewardBomb = 3 };

@@ -10,6 +10,7 @@
 #include "game/minigames/miniSound.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -134,15 +135,23 @@ bool miniGameKrakout::checkRectCollid(const engine::Rect& rect, const engine::Ve
 }
 
 miniBrickObj* miniGameKrakout::getNearestBrick(const engine::Vec2& point) const {
+    // Runs per ball per frame over the whole wall, so the square root is taken only when a
+    // brick is nearer by the squared distance. The square root is monotonic, so no brick the
+    // squares rule out could be nearer by the distance; and the choice is still made on the
+    // distance itself, so two bricks whose distances round to the same value keep the earlier.
     miniBrickObj* nearest = nullptr;
-    float best = 0;
+    float best = 0, bestSquared = 0;
     for (miniBrickObj* brick : bricks_) {
         if (brick->getState() != miniBrickObj::kStateStanding)
             continue;
-        const float distance = miniGameMath::GetPtToPtLen(brick->getPosition(), point);
+        const float squared = (brick->getPosition() - point).lengthSquared();
+        if (nearest && !(squared < bestSquared))
+            continue;
+        const float distance = std::sqrt(squared);
         if (!nearest || distance < best) {
             nearest = brick;
             best = distance;
+            bestSquared = squared;
         }
     }
     return nearest;

@@ -8,7 +8,7 @@ class miniKrakoutBallDeleage;
 // A ball of the breakout game: a heading in degrees (counter-clockwise from +x) and a speed
 // in points per second kept between 350 and 500 by the hits. A lost ball shrinks away in 0.3 s
 // and then tells its delegate, which drops it.
-class miniKrakoutBallObj : public engine::Sprite {
+class miniKrakoutBallObj final : public engine::Sprite {
 public:
     enum { kStateMoving = 0, kStateLost = 1 };
     static constexpr float kMinSpeed = 350;

@@ -1,5 +1,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Retained.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/HeadlessEngine.h"
@@ -266,6 +267,24 @@ TEST_F(ActionsTest, PausedNodeHoldsNewActionsToo) {
     node->resume();
     engine.step(0.1);
     EXPECT_EQ(node->getPositionX(), 50);
+}
+
+// A node outside the scene holds the actions it is given. Resumed by hand, it may run one; once
+// a frame has passed with none left, it is a fresh target again and the next action waits.
+TEST_F(ActionsTest, NodeOutsideTheSceneHoldsActionsAgainAfterItsLastOneEnds) {
+    for (const bool withAction : {false, true}) {
+        SCOPED_TRACE(withAction ? "its action ended" : "it had none");
+        Retained<Node> node(Node::create());  // kept past the frames' autorelease
+        node->pause();
+        if (withAction)
+            node->runAction(MoveTo::create(0.1f, {20, 0}));
+        node->resume();
+        engine.step(0.2);
+        EXPECT_EQ(node->getPositionX(), withAction ? 20 : 0);
+        node->runAction(MoveTo::create(0.1f, {50, 0}));
+        engine.step(0.2);
+        EXPECT_EQ(node->getPositionX(), withAction ? 20 : 0);
+    }
 }
 
 TEST_F(ActionsTest, PauseAllRunningActionsReturnsTargetsToResume) {

@@ -49,6 +49,49 @@ TEST_F(SceneGraphTest, ConversionsUnderRotationScaleAndAnchor) {
     EXPECT_NEAR(box.size.height, 60, 1e-3f);
 }
 
+// A node keeps its transform and box between calls: every setter that moves, sizes, scales or
+// turns it must drop them, so the node reads exactly as a fresh node set up the same way.
+TEST_F(SceneGraphTest, TransformAndBoxFollowEveryChange) {
+    struct Change {
+        const char* name;
+        void (*apply)(Node&);
+    };
+    const Change changes[] = {
+        {"position", [](Node& n) { n.setPosition({-7, 12}); }},
+        {"position xy", [](Node& n) { n.setPosition(3, 4); }},
+        {"position x", [](Node& n) { n.setPositionX(55); }},
+        {"position y", [](Node& n) { n.setPositionY(-9); }},
+        {"anchor", [](Node& n) { n.setAnchorPoint({0, 1}); }},
+        {"content size", [](Node& n) { n.setContentSize({8, 90}); }},
+        {"scale", [](Node& n) { n.setScale(0.5f); }},
+        {"scale xy", [](Node& n) { n.setScale(-1, 4); }},
+        {"scale x", [](Node& n) { n.setScaleX(3); }},
+        {"scale y", [](Node& n) { n.setScaleY(0); }},
+        {"rotation", [](Node& n) { n.setRotation(-75); }},
+    };
+    auto setUp = [](Node& n) {
+        n.setContentSize({40, 20});
+        n.setAnchorPoint({0.5f, 0.25f});
+        n.setScale(2, 3);
+        n.setRotation(30);
+        n.setPosition(10, 5);
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Node* kept = Node::create();
+        setUp(*kept);
+        const AffineTransform before = kept->getNodeToParentTransform();
+        const Rect boxBefore = kept->getBoundingBox();
+        change.apply(*kept);
+        Node* fresh = Node::create();
+        setUp(*fresh);
+        change.apply(*fresh);
+        EXPECT_EQ(kept->getNodeToParentTransform(), fresh->getNodeToParentTransform());
+        EXPECT_EQ(kept->getBoundingBox(), fresh->getBoundingBox());
+        EXPECT_FALSE(kept->getNodeToParentTransform() == before && kept->getBoundingBox() == boxBefore);
+    }
+}
+
 TEST_F(SceneGraphTest, EqualZOrdersKeepArrivalOrderAndReorderMovesToTheEnd) {
     Node* parent = engine.scene();
     std::vector<Node*> nodes;

@@ -182,6 +182,7 @@ TEST_F(SpriteDrawing, SameTextureBatchesIntoOneDrawCall) {
     scene->addChild(between);
     Sprite* last = Sprite::createWithTexture(shared);
     scene->addChild(last);  // texture A, A x5, B, A: three batches
+    renderer->invalidate();  // drawn whole, not only where the two new sprites are
     frame();
     EXPECT_EQ(renderer->getDrawCalls(), 3u);
 }
