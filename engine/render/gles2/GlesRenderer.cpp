@@ -376,7 +376,20 @@ void GlesRenderer::prepareGl() {
     if (barred) {
         glViewport(0, 0, frameWide_, frameHigh_);
         glClearColor(barColor_.r, barColor_.g, barColor_.b, barColor_.a);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The bars alone: the game's area may hold the kept picture of the frame before.
+        const int right = areaX_ + areaWide_, top = areaY_ + areaHigh_;
+        const PixelRect bars[4] = {{0, 0, areaX_, frameHigh_},
+                                   {right, 0, frameWide_, frameHigh_},
+                                   {areaX_, 0, right, areaY_},
+                                   {areaX_, top, right, frameHigh_}};
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& bar : bars) {
+            if (bar.isEmpty())
+                continue;
+            const PixelRect at = toFramebuffer(bar);
+            glScissor(at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         const int y = flipY_ ? frameHigh_ - areaY_ - areaHigh_ : areaY_;
         glViewport(areaX_, y, areaWide_, areaHigh_);
         glScissor(areaX_, y, areaWide_, areaHigh_);
@@ -731,10 +744,10 @@ std::size_t GlesRenderer::prefixWorthKeeping(const PixelRect& area) const {
 
 void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key) {
     flush();
-    const int wide = area.x1 - area.x0, high = area.y1 - area.y0;
-    allocateKept(wide, high);
+    allocateKept(frameWide_, frameHigh_);
     const PixelRect source = toFramebuffer(area);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source.x0, source.y0, wide, high);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, source.x0, source.y0, source.x0, source.y0, source.x1 - source.x0,
+                        source.y1 - source.y0);
     framesSinceKept_ = 0;
     prefix_.flipped = flipY_;  // copied from rows stored top first
     prefix_.valid = true;
@@ -743,7 +756,7 @@ void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const Fr
     prefix_.key = key;
 }
 
-// The kept picture's texture at the area's size, bound.
+// The kept picture's texture at the frame's size (the area where it is in the frame), bound.
 void GlesRenderer::allocateKept(int wide, int high) {
     if (!gl_->kept) {
         glGenTextures(1, &gl_->kept);
@@ -771,7 +784,7 @@ void GlesRenderer::allocateKept(int wide, int high) {
 // will not draw into it.
 bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps, const FrameKey& key) {
     flush();
-    const int wide = area.x1 - area.x0, high = area.y1 - area.y0;
+    const int wide = frameWide_, high = frameHigh_;
     GLint shown = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
     allocateKept(wide, high);
@@ -787,16 +800,15 @@ bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps,
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gl_->keptStencil);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // A window-system framebuffer stores its rows top first, a framebuffer object bottom first:
-    // drawn upside down into the object, the kept picture is rasterised exactly as the frame is.
-    const bool flipped = framebufferKept_ || flipY_;
+    // drawn upside down into the object (as the window's own picture is), with the frame's
+    // viewport, the kept picture is rasterised exactly as the frame is.
+    const bool flippedBefore = flipY_;
     if (complete) {
+        flipY_ = true;
         prepareGl();
-        glViewport(0, 0, wide, high);  // the area is the whole of the kept picture
-        glScissor(0, 0, wide, high);
         glEnable(GL_SCISSOR_TEST);
-        if (flipped)
-            setProjection(true);
-        replaySteps(area, {0, 0, wide, high}, 0, steps, true);
+        replaySteps(area, toFramebuffer(area), 0, steps, true);
+        flipY_ = flippedBefore;
     } else {
         log("GlesRenderer: no offscreen framebuffer for the still part of the frame; it is drawn each time");
         keptUnavailable_ = true;
@@ -805,7 +817,7 @@ bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps,
     if (!complete)
         return false;
     framesSinceKept_ = 0;
-    prefix_.flipped = flipped;
+    prefix_.flipped = true;
     prefix_.valid = true;
     prefix_.steps = steps;
     prefix_.identity = identityOf(footprints_, steps);
@@ -825,8 +837,8 @@ void GlesRenderer::restorePrefix(const PixelRect& rect) {
         v.x = float(px - area.x0) * toX;
         v.y = float(py - area.y0) * toY;
         v.color = {255, 255, 255, 255};
-        v.u = float(px - area.x0) / wide;
-        v.v = float(py - area.y0) / high;  // the copy's rows start at the bottom
+        v.u = float(px) / wide;  // the kept picture is frame-sized
+        v.v = float(py) / high;  // its rows start at the bottom, unless flipped
         if (prefix_.flipped)
             v.v = 1 - v.v;
         return v;

@@ -311,6 +311,39 @@ TEST_F(RedrawChanges, AWindowsFramesAreDrawnInTheRenderersOwnPictureAndCopiedOut
     renderer->setFramebufferKept(true);
 }
 
+TEST_F(RedrawChanges, BarsBesideTheGameLeaveItsKeptPicture) {
+    // A shape narrower than the frame: bars left and right of the game's area.
+    Director::getInstance()->setAspectLimits(0.5f, 0.5f);
+    const std::string disk = writeDisk(dir);
+    addStillLayers(scene, dir);  // worth keeping: drawn offscreen at the frame's own place
+    LayerColor* bar = LayerColor::create({200, 40, 40, 180}, 640, 120);
+    bar->setPosition(0, 1100);
+    bar->runAction(MoveBy::create(0.5f, {0, -300}));
+    scene->addChild(bar);
+    Sprite* mover = Sprite::create(disk);
+    mover->setPosition(100, 100);
+    mover->runAction(MoveBy::create(0.5f, {300, 900}));
+    scene->addChild(mover);
+    frame();
+    int fromKept = 0;
+    for (int i = 0; i < 20; ++i) {
+        const auto [changed, whole] = changedThenWhole();
+        ASSERT_EQ(pixelsOff(changed, whole), 0u) << "frame " << i;
+        EXPECT_LT(changedShare, 0.5) << "frame " << i;
+        fromKept += keptPrefix ? 1 : 0;
+    }
+    EXPECT_GT(fromKept, 15);
+    for (const bool window : {true, false}) {
+        renderer->setFramebufferKept(!window);
+        renderer->setOffscreenFrames(window);
+        frame();
+        const auto [changed, whole] = changedThenWhole();
+        EXPECT_EQ(pixelsOff(changed, whole), 0u) << "window " << window;
+        EXPECT_TRUE(colorNear(at(40, 480), {59, 46, 89})) << "the bar, window " << window;
+    }
+    Director::getInstance()->setAspectLimits(0, 0);
+}
+
 TEST_F(RedrawChanges, DrawsOnlyWhatChangedAndNothingWhenNothingDid) {
     const std::string disk = writeDisk(dir);
     LayerColor* ground = LayerColor::create({20, 60, 200, 255}, 640, 960);
