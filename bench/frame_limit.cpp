@@ -11,6 +11,7 @@
 // it; the pinned core is shared on a loaded machine) beside the wall time. The closing table
 // gives the medians of the repetitions and the ratios ours / limit and ours / SDL2.
 #include "bench/support/BenchGame.h"
+#include "bench/support/GalleryBench.h"
 #include "bench/support/SameQuads.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/director/Director.h"
@@ -88,23 +89,10 @@ void timeBlock(Times& into, Frame&& frame) {
 }
 
 void BM_SameQuads(benchmark::State& state, const std::string& screen) {
+    const std::unique_ptr<gametest::HeadlessGame> game = bench::reachGalleryScreen(state, screen);
+    if (!game)
+        return;
     bench::HeadlessGl& gl = bench::sharedGl();
-    if (!gl.renderer) {
-        state.SkipWithError(bench::kNoGl);
-        return;
-    }
-    const GalleryEntry* entry = gametest::findGalleryEntry(screen);
-    if (!entry) {
-        state.SkipWithError("no such gallery entry");
-        return;
-    }
-    gl.context->makeCurrent();
-    gametest::HeadlessGame game(gametest::galleryOptions());
-    std::string error;
-    if (!gametest::reachGalleryEntry(*entry, game, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     engine::Director* director = engine::Director::getInstance();
 
     director->setRenderer(gl.renderer.get());
@@ -127,7 +115,7 @@ void BM_SameQuads(benchmark::State& state, const std::string& screen) {
         gl.context->makeCurrent();
         if (!limit.ok() || !sdl.ok()) {
             state.SkipWithError(limit.ok() ? sdl.why().c_str() : "the limit's shaders do not build");
-            director->setRenderer(game.renderer());
+            director->setRenderer(game->renderer());
             return;
         }
         Times ours, oursDraw, limits, sdls;
@@ -175,7 +163,7 @@ void BM_SameQuads(benchmark::State& state, const std::string& screen) {
         state.SetLabel(label);
     }
     gl.renderer->setRedrawChangesOnly(true);
-    director->setRenderer(game.renderer());
+    director->setRenderer(game->renderer());
 }
 
 }  // namespace

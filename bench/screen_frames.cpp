@@ -6,6 +6,7 @@
 // transparent margins). `draws` and `quads` count one frame as the renderer sent it, `kpixels`
 // the thousands of pixels the scene sent it to shade.
 #include "bench/support/BenchGame.h"
+#include "bench/support/GalleryBench.h"
 #include "engine/director/Director.h"
 #include "engine/render/gles2/GlesContext.h"
 #include "engine/render/gles2/GlesRenderer.h"
@@ -103,22 +104,10 @@ private:
 };
 
 void screenFrame(benchmark::State& state, const std::string& name) {
+    const std::unique_ptr<gametest::HeadlessGame> game = bench::reachGalleryScreen(state, name);
+    if (!game)
+        return;
     bench::HeadlessGl& gl = bench::sharedGl();
-    if (!gl.renderer) {
-        state.SkipWithError(bench::kNoGl);
-        return;
-    }
-    const GalleryEntry* entry = gametest::findGalleryEntry(name);
-    if (!entry) {
-        state.SkipWithError("no such gallery entry");
-        return;
-    }
-    gametest::HeadlessGame game(gametest::galleryOptions());
-    std::string error;
-    if (!gametest::reachGalleryEntry(*entry, game, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     engine::Director* director = engine::Director::getInstance();
     AreaCount counted(*gl.renderer);
     director->setRenderer(&counted);
@@ -139,7 +128,7 @@ void screenFrame(benchmark::State& state, const std::string& name) {
     gl.renderer->setDrawLess(true);
     gl.renderer->setRedrawChangesOnly(true);
     engine::Scene::setCulling(true);
-    director->setRenderer(game.renderer());
+    director->setRenderer(game->renderer());
 }
 
 const bool registered = [] {

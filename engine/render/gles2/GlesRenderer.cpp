@@ -443,8 +443,8 @@ PixelRect GlesRenderer::areaPixels() const {
     return {0, 0, frameWide_, frameHigh_};
 }
 
-// The pixels a step can touch: its vertices' bounds in the framebuffer, a pixel wider on every
-// side (linear sampling and rounding reach no further).
+// A recorded step's identity and the pixels it can touch (pixelBounds), for comparing frames;
+// batches of many quads are compared quad by quad.
 void GlesRenderer::noteFootprint(const FrameRecording::Step& step) {
     StepFootprint footprint;
     const std::uint64_t around = maskIdentity_.empty() ? 0 : maskIdentity_.back();
@@ -748,8 +748,13 @@ void GlesRenderer::keepPrefix(const PixelRect& area, std::size_t steps, const Fr
     const PixelRect source = toFramebuffer(area);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, source.x0, source.y0, source.x0, source.y0, source.x1 - source.x0,
                         source.y1 - source.y0);
+    rememberPrefix(steps, key, flipY_);  // copied from rows stored top first when drawing the window's picture
+}
+
+// The kept picture now holds the frame after its first `steps` submissions.
+void GlesRenderer::rememberPrefix(std::size_t steps, const FrameKey& key, bool flipped) {
     framesSinceKept_ = 0;
-    prefix_.flipped = flipY_;  // copied from rows stored top first
+    prefix_.flipped = flipped;
     prefix_.valid = true;
     prefix_.steps = steps;
     prefix_.identity = identityOf(footprints_, steps);
@@ -816,12 +821,7 @@ bool GlesRenderer::drawPrefixOffscreen(const PixelRect& area, std::size_t steps,
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(shown));
     if (!complete)
         return false;
-    framesSinceKept_ = 0;
-    prefix_.flipped = true;
-    prefix_.valid = true;
-    prefix_.steps = steps;
-    prefix_.identity = identityOf(footprints_, steps);
-    prefix_.key = key;
+    rememberPrefix(steps, key, true);
     return true;
 }
 

@@ -122,6 +122,7 @@ private:
     static std::uint64_t identityOf(const std::vector<StepFootprint>& steps, std::size_t count);
     std::size_t prefixWorthKeeping(const PixelRect& area) const;
     void keepPrefix(const PixelRect& area, std::size_t steps, const FrameKey& key);
+    void rememberPrefix(std::size_t steps, const FrameKey& key, bool flipped);
     void restorePrefix(const PixelRect& rect);
     void drawPlainQuad(unsigned texture, const Vertex* quad);
     bool bindTarget();
